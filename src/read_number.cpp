@@ -1,0 +1,153 @@
+#include "read_number.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace neocap {
+namespace {
+
+// An exponent this large already puts any value far beyond double's range; saturating here keeps
+// a hundred-thousand-digit exponent from overflowing.
+constexpr long long kExponentCap = 1'000'000'000;
+
+// Decimal exponents of the leading digit beyond which the value is surely infinite or zero.
+constexpr long long kSurelyInfinite = 310;
+constexpr long long kSurelyZero = -330;
+
+constexpr bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The significant digits kept, and the power of ten that scales them to the value.
+struct Decimal {
+  std::array<char, kSignificantDigits> digits{};
+  std::size_t count = 0;
+  long long exponent = 0;
+};
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  std::size_t position() const { return pos_; }
+  bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+  bool at_digit() const { return pos_ < text_.size() && is_digit(text_[pos_]); }
+  char take() { return text_[pos_++]; }
+
+  void skip_spaces() {
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  }
+
+  bool take_word(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  // Takes an optional sign; true when it was '-'.
+  bool take_sign() {
+    if (at('-') || at('+')) return take() == '-';
+    return false;
+  }
+
+  // Takes digits with at most one point; false (and nothing taken) when there is no digit.
+  bool take_significand(Decimal& decimal) {
+    const std::size_t start = pos_;
+    bool any_digit = false;
+    bool after_point = false;
+    for (;; ++pos_) {
+      if (at_digit()) {
+        any_digit = true;
+        add_digit(decimal, text_[pos_], after_point);
+      } else if (at('.') && !after_point) {
+        after_point = true;
+      } else {
+        break;
+      }
+    }
+    if (!any_digit) pos_ = start;
+    return any_digit;
+  }
+
+  // Takes an exponent part if a complete one follows; returns its value, saturated.
+  long long take_exponent() {
+    if (!at('e') && !at('E')) return 0;
+    const std::size_t start = pos_++;
+    const bool negative = take_sign();
+    if (!at_digit()) {
+      pos_ = start;
+      return 0;
+    }
+    long long magnitude = 0;
+    while (at_digit()) {
+      const int digit = take() - '0';
+      if (magnitude < kExponentCap) magnitude = magnitude * 10 + digit;
+    }
+    return negative ? -magnitude : magnitude;
+  }
+
+ private:
+  static void add_digit(Decimal& decimal, char digit, bool after_point) {
+    if (decimal.count == 0 && digit == '0') {
+      if (after_point) --decimal.exponent;  // leading zero: only shifts the point
+    } else if (decimal.count < decimal.digits.size()) {
+      decimal.digits[decimal.count++] = digit;
+      if (after_point) --decimal.exponent;
+    } else if (!after_point) {
+      ++decimal.exponent;  // dropped digit still counts for the magnitude
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Correctly rounded double of digits × 10^exponent.
+double to_double(const Decimal& decimal) {
+  if (decimal.count == 0) return 0.0;
+  const long long leading = static_cast<long long>(decimal.count) - 1 + decimal.exponent;
+  if (leading > kSurelyInfinite) return std::numeric_limits<double>::infinity();
+  if (leading < kSurelyZero) return 0.0;
+
+  std::array<char, kSignificantDigits + 24> text{};
+  char* end = std::copy_n(decimal.digits.begin(), decimal.count, text.begin());
+  *end++ = 'e';
+  end = std::to_chars(end, text.end(), decimal.exponent).ptr;
+
+  double value = 0.0;
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (error == std::errc::result_out_of_range) {
+    return leading > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return value;
+}
+
+}  // namespace
+
+ReadResult read_number(std::string_view text) {
+  Scanner scanner(text);
+  scanner.skip_spaces();
+  const bool has_sign = scanner.at('+') || scanner.at('-');
+  const double sign = scanner.take_sign() ? -1.0 : 1.0;
+
+  if (has_sign && scanner.take_word("INF")) {
+    return {std::copysign(std::numeric_limits<double>::infinity(), sign), scanner.position()};
+  }
+  if (has_sign && scanner.take_word("NAN")) {
+    return {std::copysign(std::numeric_limits<double>::quiet_NaN(), sign), scanner.position()};
+  }
+
+  Decimal decimal;
+  if (!scanner.take_significand(decimal)) return {0.0, 0};
+  const long long exponent = scanner.take_exponent();
+  decimal.exponent += exponent;
+  return {std::copysign(to_double(decimal), sign), scanner.position()};
+}
+
+}  // namespace neocap
