@@ -1,0 +1,109 @@
+"""End-to-end cases: the arguments neocap gets, what it must print, and its exit status."""
+
+USAGE = (
+    "[neocap v1.0, by the neocap authors, Jun95]\n"
+    "Match transformer impedence to capacitor\n\n"
+    "usage: neocap [parm1] [parm2] {parm3}\n"
+    "  where: parm1 - neon sign transformer output voltage\n"
+    "         parm2 - neon sign transformer current in milliamps\n"
+    "         parm3 - current cycle rate - defaults to 60 Hz for US\n"
+    "\nExamples: neocap 15000 30 \n"
+    "            neocap 12000 120 60\n"
+    "            neocap 15000 60 120"
+)
+
+CURRENT = "\nCurrent must be greater than 0!"
+CYCLE_RATE = "\nCurrent cycle rate must be greater than 0!"
+ZERO_VOLTAGE = "\nVoltage must not be 0!"
+RANGE = "\nValue out of range!"
+
+
+def report(imped, cap, watts):
+    return (
+        f"\nTransformer impedence  : {imped} ohm(s)\n"
+        f"Matched capacitance    : {cap} uF\n"
+        f"Wattage                : {watts} watts\n"
+    )
+
+
+R_15000_30 = report("500000.000", "0.00530516", "450.00")
+
+# (label, arguments, expected standard output, exit status)
+CASES = [
+    # When the usage text is shown
+    ("no parameters", [], USAGE, 0),
+    ("one parameter", ["15000"], USAGE, 0),
+    ("slash help", ["/?", "30"], USAGE, 0),
+    ("dash help", ["-?", "30"], USAGE, 0),
+    ("dash help alone", ["-?"], USAGE, 0),
+    ("question mark second", ["1?", "30"], USAGE, 0),
+    ("two question marks", ["??", "30", "60"], USAGE, 0),
+    ("lone question mark is a voltage", ["?", "30"], ZERO_VOLTAGE, 1),
+    ("empty first parameter", ["", "30"], ZERO_VOLTAGE, 1),
+    ("question mark third", ["-x?", "30"], ZERO_VOLTAGE, 1),
+    ("help text later is ignored", ["15000", "30", "50", "9", "-?"], R_15000_30, 0),
+    # Reports
+    ("default 60 Hz", ["15000", "30"], R_15000_30, 0),
+    ("readme example", ["12000", "120", "60"], report("100000.000", "0.02652583", "1440.00"), 0),
+    ("120 Hz", ["15000", "60", "120"], report("250000.000", "0.00530516", "900.00"), 0),
+    ("single-precision current", ["2000", "15"], report("133333.344", "0.01989437", "30.00"), 0),
+    ("single-precision impedance", ["2000", "30"], report("66666.672", "0.03978873", "60.00"), 0),
+    ("impedance tie to even", ["7000", "23"], report("304347.812", "0.00871563", "161.00"), 0),
+    ("wattage tie to even", ["9", "125"], report("72.000", "36.84142303", "1.12"), 0),
+    ("50 Hz", ["15000", "30", "50"], report("500000.000", "0.00636620", "450.00"), 0),
+    ("fourth parameter drops the frequency", ["15000", "30", "50", "9"], R_15000_30, 0),
+    ("explicit 60 Hz", ["15000", "30", "60"], R_15000_30, 0),
+    ("trailing text", ["15000V", "30mA"], R_15000_30, 0),
+    ("blanks and signs", [" \t+15000", "\n30", "+6e1"], R_15000_30, 0),
+    ("negative voltage", ["-15000", "30"], report("-500000.000", "-0.00530516", "-450.00"), 0),
+    ("infinite voltage", ["+INF", "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("negative infinite voltage", ["-INF", "30"], report("-INF", "-0.00000000", "-INF"), 0),
+    ("voltage beyond single precision", ["1e39", "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("voltage beyond double", ["1e400", "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("negative voltage beyond single", ["-1e39", "30", "50"], report("-INF", "-0.00000000", "-INF"), 0),
+    # The current is checked first
+    ("zero current", ["15000", "0"], CURRENT, 1),
+    ("negative current", ["15000", "-30"], CURRENT, 1),
+    ("text current", ["15000", "abc"], CURRENT, 1),
+    ("unsigned INF current", ["15000", "INF"], CURRENT, 1),
+    ("NaN current", ["15000", "+NAN"], CURRENT, 1),
+    ("current underflowing to zero", ["15000", "1e-50"], CURRENT, 1),
+    ("bad current and frequency", ["15000", "0", "0"], CURRENT, 1),
+    ("bad current beats zero voltage", ["0", "-1"], CURRENT, 1),
+    # Then the frequency, when exactly three parameters are given
+    ("zero frequency", ["15000", "30", "0"], CYCLE_RATE, 1),
+    ("text frequency", ["15000", "30", "abc"], CYCLE_RATE, 1),
+    ("negative frequency", ["15000", "30", "-60"], CYCLE_RATE, 1),
+    ("NaN frequency", ["15000", "30", "+NAN"], CYCLE_RATE, 1),
+    ("frequency underflowing to zero", ["15000", "30", "1e-330"], CYCLE_RATE, 1),
+    # A voltage that reads as zero
+    ("zero voltage", ["0", "30"], ZERO_VOLTAGE, 1),
+    ("negative zero voltage", ["-0", "30"], ZERO_VOLTAGE, 1),
+    ("text voltage", ["abc", "30"], ZERO_VOLTAGE, 1),
+    ("voltage underflowing to zero", ["1e-50", "30"], ZERO_VOLTAGE, 1),
+    ("zero voltage with frequency", ["0", "30", "60"], ZERO_VOLTAGE, 1),
+    ("zero voltage beats infinite current", ["0", "+INF"], ZERO_VOLTAGE, 1),
+    # Values single precision cannot carry
+    ("NaN voltage", ["+NAN", "30"], RANGE, 1),
+    ("negative NaN voltage", ["-NAN", "30"], RANGE, 1),
+    ("infinite current", ["15000", "+INF"], RANGE, 1),
+    ("current beyond single precision", ["15000", "1e42"], RANGE, 1),
+    ("infinite frequency", ["15000", "30", "+INF"], RANGE, 1),
+    ("subnormal voltage", ["1e-40", "30"], RANGE, 1),
+    ("subnormal current", ["15000", "1e-42"], RANGE, 1),
+    ("subnormal frequency", ["15000", "30", "1e-38"], RANGE, 1),
+    ("infinite voltage and current", ["+INF", "+INF"], RANGE, 1),
+    ("impedance overflows", ["1e38", "0.001"], RANGE, 1),
+    ("impedance overflows near the top", ["3e38", "30"], RANGE, 1),
+    ("impedance underflows", ["1e-30", "1e30"], RANGE, 1),
+    ("wattage overflows", ["3e38", "1e6"], RANGE, 1),
+    ("capacitance overflows", ["1e-20", "1e10", "1e-30"], RANGE, 1),
+]
+
+# Output that cannot be written must not pass for success.
+WRITE_ERROR_CASES = [
+    ("report to a full disk", ["15000", "30"]),
+    ("usage to a full disk", []),
+    ("message to a full disk", ["15000", "0"]),
+]
+WRITE_ERROR_STDERR = "neocap: write error\n"

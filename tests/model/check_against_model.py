@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Runs neocap on generated command lines and compares it with the independent model."""
+
+import argparse
+import math
+import random
+import struct
+import subprocess
+import sys
+from fractions import Fraction
+
+import neocap_model
+
+WORDS = [b"INF", b"NAN", b"inf", b"nan", b"INFINITY", b"NaN", b"Inf", b"?", b"/?", b"-?", b"1?",
+         b"0x1A", b"0X10p3", b"abc", b"", b".", b"-", b"+", b"e5", b".e1", b"1e", b"1e+", b"1.2.3"]
+SUFFIXES = [b"", b"", b"", b"V", b"mA", b"Hz", b" 5", b"e", b"e-", b".5", b"x", b"\xff", b"?"]
+PREFIXES = [b"", b"", b"", b"", b"", b"", b"+", b"-", b" ", b"\t", b"\n\v\f\r ", b"+-", b"0000"]
+
+
+def digits(rng, count):
+    return bytes(rng.choice(b"0123456789") for _ in range(count))
+
+
+def plain_number(rng):
+    shape = rng.randrange(6)
+    if shape == 0:
+        return str(rng.randrange(1, 100000)).encode()
+    if shape == 1:
+        return digits(rng, rng.randrange(1, 8)) + b"." + digits(rng, rng.randrange(0, 8))
+    if shape == 2:  # many significant digits: truncation after 18
+        return digits(rng, rng.randrange(15, 40)) + b"." + digits(rng, rng.randrange(0, 10))
+    if shape == 3:  # extreme magnitudes, around single and double limits
+        mantissa = digits(rng, 1) + b"." + digits(rng, rng.randrange(0, 20))
+        exponent = rng.choice([rng.randrange(-50, 50), rng.randrange(-400, 400),
+                               rng.choice([-46, -45, -39, -38, 38, 39, 308, 309, -324, -323])])
+        return mantissa + rng.choice([b"e", b"E"]) + str(exponent).encode()
+    if shape == 4:
+        return b"0." + b"0" * rng.randrange(0, 60) + digits(rng, rng.randrange(1, 25))
+    return rng.choice([b"1e", b"1E+", b"5e-"]) + b"0" * rng.randrange(0, 30) + digits(rng, 2)
+
+
+def realistic(rng, low, high):
+    """A value as a user would type it."""
+    value = rng.uniform(low, high)
+    return f"{value:.{rng.choice([0, 0, 0, 1, 2, 3])}f}".encode()
+
+
+def near_midpoint(rng, low_exponent, high_exponent, scale):
+    """Digits of the midpoint between two neighbouring floats (times scale), cut or nudged so that
+    truncation, double rounding and ties to even all matter."""
+    exponent = rng.randrange(low_exponent, high_exponent) + 127
+    bits = (exponent << 23) | rng.randrange(0, 1 << 23)
+    low, high = (struct.unpack("<f", struct.pack("<I", b))[0] for b in (bits, bits + 1))
+    if math.isinf(high):
+        return b"1"
+    midpoint = (Fraction(low) + Fraction(high)) / 2 * scale
+    text = exact_decimal(midpoint)
+    cut = rng.choice([len(text), len(text), 17, 18, 19, 20, 24])
+    text = text[:max(cut, text.find(".") + 2 if "." in text else cut)]
+    return (text + rng.choice(["", "", "1", "9", "999999", "000001"])).encode()
+
+
+def exact_decimal(value):
+    """A Fraction whose denominator is a power of two, written out in full."""
+    digits = 0
+    while (value * 10 ** digits).denominator != 1:
+        digits += 1
+    whole = value.numerator * 10 ** digits // value.denominator
+    text = str(whole).rjust(digits + 1, "0")
+    return text[:len(text) - digits] + ("." + text[len(text) - digits:] if digits else "")
+
+
+def voltage(rng):
+    pick = rng.random()
+    if pick < 0.3:
+        return realistic(rng, 500, 20000)
+    if pick < 0.5:
+        return near_midpoint(rng, -20, 40, 1)
+    return parameter(rng)
+
+
+def current(rng):
+    pick = rng.random()
+    if pick < 0.3:
+        return realistic(rng, 1, 500)
+    if pick < 0.5:
+        return near_midpoint(rng, -20, 20, 1000)
+    return parameter(rng)
+
+
+def frequency(rng):
+    pick = rng.random()
+    if pick < 0.3:
+        return realistic(rng, 1, 1000)
+    if pick < 0.5:
+        return near_midpoint(rng, -20, 0, 1000000)
+    return parameter(rng)
+
+
+def parameter(rng):
+    pick = rng.random()
+    if pick < 0.08:
+        return rng.choice(PREFIXES) + rng.choice(WORDS) + rng.choice(SUFFIXES)
+    if pick < 0.12:
+        return bytes(rng.randrange(1, 256) for _ in range(rng.randrange(0, 6)))
+    return rng.choice(PREFIXES) + plain_number(rng) + rng.choice(SUFFIXES)
+
+
+def command_line(rng):
+    count = rng.choices([0, 1, 2, 3, 4, 5], weights=[1, 1, 40, 50, 4, 4])[0]
+    makers = [voltage, current, frequency, parameter, parameter]
+    return [make(rng) for make in makers[:count]]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--count", type=int, default=4000)
+    parser.add_argument("--seed", type=int, default=1995)
+    options = parser.parse_args()
+
+    rng = random.Random(options.seed)
+    failures = 0
+    for _ in range(options.count):
+        args = command_line(rng)
+        want_stdout, want_status = neocap_model.run(args)
+        result = subprocess.run([options.exe] + args, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=30, check=False)
+        got = (result.stdout, result.stderr, result.returncode)
+        if got != (want_stdout, b"", want_status):
+            failures += 1
+            if failures <= 10:
+                print(f"FAIL {args!r}\n  got  {got!r}\n  want {(want_stdout, b'', want_status)!r}")
+    print(f"model: {options.count - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

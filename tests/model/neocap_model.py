@@ -1,0 +1,191 @@
+"""An independent model of neocap: exact rational arithmetic for reading, rounding and printing,
+written from the rules rather than from the C++ code."""
+
+import math
+from fractions import Fraction
+
+SPACES = b" \t\n\v\f\r"
+DIGITS = b"0123456789"
+KEPT_DIGITS = 18
+# Decimal exponents past which a value is infinite or zero in double, whatever its digits.
+EXPONENT_LIMIT = 400
+
+USAGE = (
+    b"[neocap v1.0, by the neocap authors, Jun95]\n"
+    b"Match transformer impedence to capacitor\n\n"
+    b"usage: neocap [parm1] [parm2] {parm3}\n"
+    b"  where: parm1 - neon sign transformer output voltage\n"
+    b"         parm2 - neon sign transformer current in milliamps\n"
+    b"         parm3 - current cycle rate - defaults to 60 Hz for US\n"
+    b"\nExamples: neocap 15000 30 \n"
+    b"            neocap 12000 120 60\n"
+    b"            neocap 15000 60 120"
+)
+
+
+def round_binary(value, precision, min_exponent):
+    """Rounds a non-negative Fraction to `precision` bits, ties to even, with no exponent below
+    min_exponent (subnormals); no upper limit, the caller decides what overflows."""
+    if value == 0:
+        return Fraction(0)
+    exponent = value.numerator.bit_length() - value.denominator.bit_length()
+    if Fraction(2) ** exponent > value:
+        exponent -= 1
+    quantum = Fraction(2) ** (max(exponent, min_exponent) - (precision - 1))
+    scaled = value / quantum
+    whole = math.floor(scaled)
+    rest = scaled - whole
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
+        whole += 1
+    return whole * quantum
+
+
+def to_format(value, precision, min_exponent, max_exponent):
+    """Rounds a float (double) to a binary format and returns it as a Python float."""
+    if math.isnan(value) or math.isinf(value):
+        return value
+    magnitude = round_binary(abs(Fraction(value)), precision, min_exponent)
+    if magnitude >= Fraction(2) ** (max_exponent + 1):
+        return math.copysign(math.inf, value)
+    return math.copysign(float(magnitude), value)
+
+
+def to_single(value):
+    return to_format(value, 24, -126, 127)
+
+
+def exact_to_double(negative, value):
+    """A non-negative Fraction as the nearest double, with the sign applied."""
+    magnitude = round_binary(value, 53, -1022)
+    result = math.inf if magnitude >= Fraction(2) ** 1024 else float(magnitude)
+    return -result if negative else result
+
+
+def read(text):
+    """The leading number of a parameter (bytes), as a float."""
+    pos = 0
+    while pos < len(text) and text[pos] in SPACES:
+        pos += 1
+    negative = text[pos:pos + 1] == b"-"
+    signed = text[pos:pos + 1] in (b"-", b"+")
+    if signed:
+        pos += 1
+        word = text[pos:pos + 3]
+        if word == b"INF":
+            return -math.inf if negative else math.inf
+        if word == b"NAN":
+            return math.copysign(math.nan, -1.0 if negative else 1.0)
+    digits, point_shift, pos = scan_significand(text, pos)
+    if digits is None:
+        return 0.0
+    exponent = scan_exponent(text, pos)
+    significant = digits.lstrip("0")
+    if not significant:
+        return -0.0 if negative else 0.0
+    # value = int(digits) * 10**(point_shift + exponent); digits beyond 18 become zeros
+    dropped = max(0, len(significant) - KEPT_DIGITS)
+    kept = int(significant[:KEPT_DIGITS])
+    power = point_shift + exponent + dropped
+    leading = power + len(significant) - dropped - 1
+    if leading > EXPONENT_LIMIT:
+        return -math.inf if negative else math.inf
+    if leading < -EXPONENT_LIMIT:
+        return -0.0 if negative else 0.0
+    return exact_to_double(negative, kept * Fraction(10) ** power)
+
+
+def scan_significand(text, pos):
+    """Digits with at most one point: (digit string, minus the decimals count, end) or None."""
+    whole = []
+    decimals = []
+    while pos < len(text) and text[pos] in DIGITS:
+        whole.append(chr(text[pos]))
+        pos += 1
+    if text[pos:pos + 1] == b".":
+        end = pos + 1
+        while end < len(text) and text[end] in DIGITS:
+            decimals.append(chr(text[end]))
+            end += 1
+        if whole or decimals:
+            pos = end
+    if not whole and not decimals:
+        return None, 0, pos
+    return "".join(whole + decimals), -len(decimals), pos
+
+
+def scan_exponent(text, pos):
+    if text[pos:pos + 1] not in (b"e", b"E"):
+        return 0
+    pos += 1
+    sign = 1
+    if text[pos:pos + 1] in (b"+", b"-"):
+        sign = -1 if text[pos:pos + 1] == b"-" else 1
+        pos += 1
+    start = pos
+    while pos < len(text) and text[pos] in DIGITS:
+        pos += 1
+    digits = text[start:pos].lstrip(b"0")
+    if len(digits) > 12:  # far beyond any double: saturate
+        return sign * 10 ** 12
+    return sign * int(digits or b"0")
+
+
+def fixed(value, decimals):
+    """value printed with `decimals` decimals, exact, ties to even; +INF/-INF for infinities."""
+    if math.isinf(value):
+        return b"-INF" if value < 0 else b"+INF"
+    scaled = abs(Fraction(value)) * 10 ** decimals
+    whole = math.floor(scaled)
+    rest = scaled - whole
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
+        whole += 1
+    digits = str(whole).rjust(decimals + 1, "0")
+    text = digits[:len(digits) - decimals] + ("." + digits[-decimals:] if decimals else "")
+    return (b"-" if math.copysign(1.0, value) < 0 else b"") + text.encode()
+
+
+def divide(dividend, divisor):
+    """IEEE double division, where Python would raise on a zero divisor."""
+    if divisor == 0:
+        if dividend == 0 or math.isnan(dividend):
+            return math.nan
+        negative = (math.copysign(1.0, dividend) < 0) != (math.copysign(1.0, divisor) < 0)
+        return -math.inf if negative else math.inf
+    return dividend / divisor
+
+
+def is_normal(value):
+    return math.isfinite(value) and abs(value) >= 2.0 ** -126
+
+
+def is_subnormal(value):
+    return value != 0 and abs(value) < 2.0 ** -126
+
+
+def run(args):
+    """(standard output, exit status) of neocap given its parameters (bytes, program name not
+    included)."""
+    if len(args) < 2 or args[0][1:2] == b"?":
+        return USAGE, 0
+    volts = to_single(read(args[0]))
+    current = to_single(read(args[1]) / 1000.0)
+    if not current > 0:
+        return b"\nCurrent must be greater than 0!", 1
+    cyc_rate = to_single(0.00006)
+    if len(args) == 3:
+        cyc_rate = to_single(read(args[2]) / 1000000.0)
+        if not cyc_rate > 0:
+            return b"\nCurrent cycle rate must be greater than 0!", 1
+    if volts == 0:
+        return b"\nVoltage must not be 0!", 1
+    if math.isnan(volts) or is_subnormal(volts) or not is_normal(current) \
+            or not is_normal(cyc_rate):
+        return b"\nValue out of range!", 1
+    imped = to_single(divide(volts, current))
+    cap = to_single(divide(1.0, (imped * 6.283185308) * cyc_rate))
+    watts = to_single(volts * current)
+    if math.isfinite(volts) and not all(is_normal(x) for x in (imped, cap, watts)):
+        return b"\nValue out of range!", 1
+    return (b"\nTransformer impedence  : " + fixed(imped, 3) + b" ohm(s)\n"
+            b"Matched capacitance    : " + fixed(cap, 8) + b" uF\n"
+            b"Wattage                : " + fixed(watts, 2) + b" watts\n"), 0
