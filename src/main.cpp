@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
   // A report that never reached its reader must not end as a success.
   const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
   if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fputs("neocap: write error\n", stderr);
+    (void)std::fputs("neocap: write error\n", stderr);  // nothing is left to tell if this fails
     return 1;
   }
   return status;

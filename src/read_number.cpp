@@ -35,9 +35,9 @@ class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
-  std::size_t position() const { return pos_; }
-  bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-  bool at_digit() const { return pos_ < text_.size() && is_digit(text_[pos_]); }
+  [[nodiscard]] std::size_t position() const { return pos_; }
+  [[nodiscard]] bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+  [[nodiscard]] bool at_digit() const { return pos_ < text_.size() && is_digit(text_[pos_]); }
   char take() { return text_[pos_++]; }
 
   void skip_spaces() {

@@ -28,7 +28,8 @@ struct PrintCase {
 
 void expect_prints(const std::vector<PrintCase>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(fixed(c.value, c.decimals), c.expected) << std::hexfloat << c.value << " %." << c.decimals;
+    EXPECT_EQ(fixed(c.value, c.decimals), c.expected)
+        << std::hexfloat << c.value << " %." << c.decimals;
   }
 }
 

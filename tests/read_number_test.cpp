@@ -15,7 +15,7 @@ using testing::bits_of;
 
 struct ReadCase {
   std::string text;
-  std::uint64_t bits;     // expected double, bit for bit
+  std::uint64_t bits;    // expected double, bit for bit
   std::size_t consumed;  // where reading stopped
 };
 
@@ -39,8 +39,12 @@ constexpr std::uint64_t kMinusNan = 0xFFF8000000000000;
 TEST(ReadNumber, SkipsExactlyTheCWhiteSpaceSet) {
   expect_reads({
       {" \t\n\v\f\r5", kFive, 7},
-      {"\x1c" "5", kZero, 0},  // file separator is not white space here
-      {"\xa0" "5", kZero, 0},
+      {"\x1c"
+       "5",
+       kZero, 0},  // file separator is not white space here
+      {"\xa0"
+       "5",
+       kZero, 0},
       {"5 ", kFive, 1},
       {"- 5", kZero, 0},  // no blank inside a number
       {"", kZero, 0},
