@@ -1,0 +1,99 @@
+// Bytes split into 0 to 5 parameters, run through the calculator: the status must be 0 or 1 and
+// the output the usage text, one of the messages, or a three-line report of the fixed shape.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "neocap.hpp"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kMessages = {
+    "\nCurrent must be greater than 0!", "\nCurrent cycle rate must be greater than 0!",
+    "\nVoltage must not be 0!", "\nValue out of range!"};
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A figure as printed: +INF, -INF, or [-]digits.decimals without superfluous leading zeros.
+bool is_figure(std::string_view text, std::size_t decimals) {
+  if (text == "+INF" || text == "-INF") return true;
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || text.size() - point - 1 != decimals) return false;
+  const std::string_view whole = text.substr(0, point);
+  return all_digits(whole) && (whole.size() == 1 || whole.front() != '0') &&
+         all_digits(text.substr(point + 1));
+}
+
+// Takes "label<figure>unit" off the front of text.
+bool take_line(std::string_view& text, std::string_view label, std::size_t decimals,
+               std::string_view unit) {
+  if (text.substr(0, label.size()) != label) return false;
+  text.remove_prefix(label.size());
+  const std::size_t end = text.find(unit);
+  if (end == std::string_view::npos || !is_figure(text.substr(0, end), decimals)) return false;
+  text.remove_prefix(end + unit.size());
+  return true;
+}
+
+bool is_report(std::string_view text) {
+  return take_line(text, "\nTransformer impedence  : ", 3, " ohm(s)\n") &&
+         take_line(text, "Matched capacitance    : ", 8, " uF\n") &&
+         take_line(text, "Wattage                : ", 2, " watts\n") && text.empty();
+}
+
+bool is_message(std::string_view text) {
+  for (const std::string_view message : kMessages) {
+    if (text == message) return true;
+  }
+  return false;
+}
+
+const std::string& usage_text() {
+  static const std::string text = [] {
+    const char* const argv[] = {"neocap"};
+    std::string out;
+    neocap::run(1, argv, out);
+    return out;
+  }();
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t count = data[0] % 6;
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  // Each parameter gets an allocation of its own, exactly as long as it is.
+  std::vector<std::unique_ptr<char[]>> storage;
+  std::vector<const char*> argv = {"neocap"};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t end = std::min(rest.find('\0'), rest.size());
+    auto parameter = std::make_unique<char[]>(end + 1);
+    std::memcpy(parameter.get(), rest.data(), end);
+    parameter[end] = '\0';
+    argv.push_back(parameter.get());
+    storage.push_back(std::move(parameter));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+
+  std::string out;
+  const int status = neocap::run(static_cast<int>(argv.size()), argv.data(), out);
+  const bool fine = status == 0 ? (out == usage_text() || is_report(out))
+                                : status == 1 && is_message(out);
+  if (!fine) {
+    std::fprintf(stderr, "status %d, output \"%s\"\n", status, out.c_str());
+    std::abort();
+  }
+  return 0;
+}
