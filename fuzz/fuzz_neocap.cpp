@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string out;
   const int status = neocap::run(static_cast<int>(argv.size()), argv.data(), out);
-  const bool fine = status == 0 ? (out == usage_text() || is_report(out))
-                                : status == 1 && is_message(out);
+  const bool fine =
+      status == 0 ? (out == usage_text() || is_report(out)) : status == 1 && is_message(out);
   if (!fine) {
     std::fprintf(stderr, "status %d, output \"%s\"\n", status, out.c_str());
     std::abort();

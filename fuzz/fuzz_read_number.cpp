@@ -1,5 +1,5 @@
 // Any bytes as one parameter: the reader must never read past the text and must agree bit for bit
-// with the C library's strtod on an independently normalised copy of it.
+// with the reference reader (strtod on an independently normalised copy).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,52 +12,9 @@
 #include <string_view>
 
 #include "read_number.hpp"
+#include "reference_reader.hpp"
 
 namespace {
-
-bool is_blank(char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; }
-bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The longest prefix of text (after leading blanks) that the reading rules accept, with every
-// significant digit after the 18th replaced by '0'. Returns "" when no number starts the text.
-std::string normalise(std::string_view text, std::size_t& blanks) {
-  std::size_t i = 0;
-  while (i < text.size() && is_blank(text[i])) ++i;
-  blanks = i;
-  std::string out;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    out += text[i++];
-    for (const char* word : {"INF", "NAN"}) {
-      if (text.substr(i, 3) == word) return out + word;
-    }
-  }
-  int significant = 0;
-  bool digits = false;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-      out += c;
-    } else if (is_decimal_digit(c)) {
-      digits = true;
-      if (c != '0' || significant > 0) ++significant;
-      out += significant > 18 ? '0' : c;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return "";
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && is_decimal_digit(text[j])) {
-      while (j < text.size() && is_decimal_digit(text[j])) ++j;
-      out.append(text.substr(i, j - i));
-    }
-  }
-  return out;
-}
 
 bool same_value(double a, double b) {
   if (std::isnan(a) && std::isnan(b)) return true;
@@ -76,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const neocap::ReadResult got = neocap::read_number(view);
   std::size_t blanks = 0;
-  const std::string normalised = normalise(view, blanks);
+  const std::string normalised = neocap::testing::normalise(view, blanks);
   const double want = normalised.empty() ? 0.0 : std::strtod(normalised.c_str(), nullptr);
   const std::size_t want_consumed = normalised.empty() ? 0 : blanks + normalised.size();
   if (!same_value(got.value, want) || got.consumed != want_consumed) {

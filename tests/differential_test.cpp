@@ -1,0 +1,130 @@
+// The reader against strtod and the printer against printf, on millions of generated values.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bits.hpp"
+#include "print_fixed.hpp"
+#include "read_number.hpp"
+
+namespace neocap {
+namespace {
+
+using testing::bits_of;
+using testing::make_float;
+
+std::string printed(double value, int decimals) {
+  std::vector<char> buffer(fixed_capacity(decimals));
+  return std::string(print_fixed(value, decimals, buffer));
+}
+
+std::string printf_fixed(double value, int decimals) {
+  std::vector<char> buffer(fixed_capacity(decimals) + 1);
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+  return buffer.data();
+}
+
+// Checks every precision the report uses; returns false (once reported) on the first mismatch.
+bool prints_like_printf(double value) {
+  for (const int decimals : {3, 8, 2}) {
+    const std::string want = printf_fixed(value, decimals);
+    if (printed(value, decimals) != want) {
+      ADD_FAILURE() << std::hexfloat << value << " %." << decimals << "f: want " << want;
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(Differential, PrintsEveryFloatExponentLikePrintf) {
+  std::mt19937 random(1995);
+  std::uniform_int_distribution<std::uint32_t> fraction(0, (1U << 23) - 1);
+  for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
+    for (int i = 0; i < 4000; ++i) {
+      const bool negative = (i & 1) != 0;
+      ASSERT_TRUE(prints_like_printf(make_float(negative, exponent, fraction(random))));
+    }
+  }
+}
+
+// Ties at d decimals are exactly the odd multiples of 2^-(d+1); half go up, half go down.
+TEST(Differential, PrintsConstructedTiesLikePrintf) {
+  std::mt19937 random(23);
+  std::uniform_int_distribution<std::uint32_t> odd(0, (1U << 23) - 1);
+  for (const int decimals : {0, 1, 2, 3, 8}) {
+    for (int i = 0; i < 100000; ++i) {
+      const std::uint32_t multiple = i < 50000 ? 2 * i + 1 : 2 * odd(random) + 1;
+      const float tie = std::ldexp(static_cast<float>(multiple), -(decimals + 1));
+      const std::string want = printf_fixed(tie, decimals);
+      ASSERT_EQ(printed(tie, decimals), want) << std::hexfloat << tie;
+      ASSERT_EQ(printed(-tie, decimals), "-" + want);
+    }
+  }
+}
+
+std::string digits(std::mt19937& random, int count) {
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::string text;
+  for (int i = 0; i < count; ++i) text += static_cast<char>('0' + digit(random));
+  if (text[0] == '0') text[0] = '1';
+  return text;
+}
+
+void expect_reads_like_strtod(const std::string& text) {
+  const double want = std::strtod(text.c_str(), nullptr);
+  ASSERT_EQ(bits_of(read_number(text).value), bits_of(want)) << text;
+}
+
+TEST(Differential, ReadsPlainFormsAcrossTheDoubleRangeLikeStrtod) {
+  std::mt19937 random(60);
+  std::uniform_int_distribution<int> length(1, 18);
+  std::uniform_int_distribution<int> exponent(-345, 310);
+  for (int i = 0; i < 1000000; ++i) {
+    std::string text = digits(random, length(random));
+    const int point = std::uniform_int_distribution<int>(0, static_cast<int>(text.size()))(random);
+    if (point < static_cast<int>(text.size())) text.insert(text.begin() + point, '.');
+    if ((i & 3) == 0) text.insert(text.begin(), '-');
+    text += (i & 4) != 0 ? "e" : "E";
+    text += std::to_string(exponent(random));
+    expect_reads_like_strtod(text);
+  }
+}
+
+// Between 2^51 and 10^18 the midpoints between neighbouring doubles have at most 18 digits, so
+// reading one exercises ties to even in the conversion.
+TEST(Differential, ReadsMidpointsBetweenDoublesLikeStrtod) {
+  std::mt19937_64 random(120);
+  for (int binary_exponent = 51; binary_exponent <= 59; ++binary_exponent) {
+    for (int i = 0; i < 20000; ++i) {
+      // midpoint = (2 * mantissa + 1) * 2^(binary_exponent - 53), mantissa of 53 bits
+      const std::uint64_t odd = ((1ULL << 53) | (random() & ((1ULL << 53) - 1))) | 1U;
+      const int shift = binary_exponent - 53;
+      std::string text;
+      std::size_t integer_digits = 0;
+      if (shift >= 0) {
+        const std::uint64_t midpoint = odd << shift;
+        if (midpoint >= 1'000'000'000'000'000'000ULL) continue;
+        text = std::to_string(midpoint);
+        integer_digits = text.size();
+      } else {  // two fraction bits at most: .25, .5 or .75
+        const std::uint64_t fraction = (odd & ((1U << -shift) - 1)) * 100 >> -shift;
+        text = std::to_string(odd >> -shift);
+        integer_digits = text.size();
+        if (fraction < 10) text += '0';
+        text += std::to_string(fraction);
+      }
+      const std::string with_point =
+          text.substr(0, integer_digits) + "." + text.substr(integer_digits);
+      expect_reads_like_strtod(with_point);
+      expect_reads_like_strtod("0.000" + text + "e" + std::to_string(integer_digits + 3));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace neocap

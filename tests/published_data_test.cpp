@@ -1,0 +1,189 @@
+// The reader and the printer over published corpora of correctly rounded conversions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bits.hpp"
+#include "print_fixed.hpp"
+#include "read_number.hpp"
+#include "reference_reader.hpp"
+
+namespace neocap {
+namespace {
+
+using testing::bits_of;
+using testing::double_from_bits;
+using testing::float_from_bits;
+
+const std::filesystem::path kDataDir = NEOCAP_TESTDATA_DIR;
+
+#define REQUIRE_DATA(relative)                                                         \
+  if (!std::filesystem::exists(kDataDir / (relative)))                                 \
+  GTEST_SKIP() << "public test data not found at " << (kDataDir / (relative)).string() \
+               << "; these checks are skipped"
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
+}
+
+std::uint64_t hex(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
+
+// Significant digits of a plain decimal text, ignoring its exponent.
+std::size_t significant_digits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 0;
+  std::size_t count = 0;
+  for (std::size_t i = first; i < mantissa.size(); ++i)
+    count += testing::is_decimal_digit(mantissa[i]);
+  return count;
+}
+
+bool is_plain_decimal(const std::string& text) {
+  static const std::regex plain(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+  return std::regex_match(text, plain);
+}
+
+// Counts checks and reports only the first few mismatches of a corpus.
+class Tally {
+ public:
+  void expect(bool ok, const std::string& what) {
+    ++checked_;
+    if (!ok && ++failed_ <= 20) ADD_FAILURE() << what;
+  }
+  ~Tally() {
+    std::cout << "  " << checked_ << " checks, " << failed_ << " mismatches\n";
+    EXPECT_GT(checked_, 0) << "no applicable rows";
+  }
+
+ private:
+  int checked_ = 0;
+  int failed_ = 0;
+};
+
+// Reads text and checks it against the correctly rounded double (when the text has at most 18
+// significant digits) or against the reference reader (when it has more).
+void check_reading(Tally& tally, const std::string& text, std::optional<std::uint64_t> f64) {
+  const ReadResult got = read_number(text);
+  tally.expect(got.consumed == text.size(), text + ": stopped early");
+  if (significant_digits(text) <= kSignificantDigits && f64) {
+    const double want = double_from_bits(*f64);
+    tally.expect(bits_of(got.value) == *f64, text + ": double differs");
+    tally.expect(bits_of(static_cast<float>(got.value)) == bits_of(static_cast<float>(want)),
+                 text + ": stored float differs");
+  } else {
+    tally.expect(bits_of(got.value) == bits_of(testing::reference_read(text)),
+                 text + ": differs from the reference reader");
+  }
+}
+
+// "HHHH HHHHHHHH HHHHHHHHHHHHHHHH text": float16, float32 and float64 bits, then the text.
+bool is_fxx_case(const std::string& line) {
+  static const std::regex layout("[0-9A-F]{4} [0-9A-F]{8} [0-9A-F]{16} .+");
+  return std::regex_match(line, layout);
+}
+
+TEST(PublishedData, ParseNumberFxxCorpora) {
+  REQUIRE_DATA("parse-number-fxx");
+  Tally tally;
+  for (const auto& entry : std::filesystem::directory_iterator(kDataDir / "parse-number-fxx")) {
+    if (entry.path().extension() != ".txt") continue;
+    for (const std::string& line : lines_of(entry.path())) {
+      if (!is_fxx_case(line)) continue;  // SOURCE.txt and the like
+      check_reading(tally, line.substr(31), hex(line.substr(14, 16)));
+    }
+  }
+}
+
+TEST(PublishedData, GlibcStrtodRoundingData) {
+  REQUIRE_DATA("reading/glibc-strtod-round.tsv");
+  Tally tally;
+  for (const std::string& line : lines_of(kDataDir / "reading/glibc-strtod-round.tsv")) {
+    const auto fields = fields_of(line);
+    const std::string& text = fields.at(0);
+    if (!is_plain_decimal(text) || significant_digits(text) > kSignificantDigits) continue;
+    check_reading(tally, text, hex(fields.at(9)));  // round-to-nearest double
+  }
+}
+
+// Tables that give only a float: the stored float must match wherever the correctly rounded
+// double, stored, gives that float (elsewhere the table shows double rounding on purpose).
+void check_float_table(const std::filesystem::path& file, std::size_t bits_column) {
+  Tally tally;
+  for (const std::string& line : lines_of(file)) {
+    const auto fields = fields_of(line);
+    const std::string& text = fields.at(0);
+    if (!is_plain_decimal(text) || significant_digits(text) > kSignificantDigits) continue;
+    const auto want = static_cast<std::uint32_t>(hex(fields.at(bits_column)));
+    const double correct = std::strtod(text.c_str(), nullptr);
+    if (bits_of(static_cast<float>(correct)) != want) continue;
+    check_reading(tally, text, bits_of(correct));
+    tally.expect(bits_of(static_cast<float>(read_number(text).value)) == want,
+                 text + ": float differs from the table");
+  }
+}
+
+TEST(PublishedData, DoubleConversionStrtofCases) {
+  REQUIRE_DATA("reading/dc-strtof.tsv");
+  check_float_table(kDataDir / "reading/dc-strtof.tsv", 2);
+}
+
+TEST(PublishedData, GoAtof32Cases) {
+  REQUIRE_DATA("reading/go-atof32tests.tsv");
+  check_float_table(kDataDir / "reading/go-atof32tests.tsv", 3);
+}
+
+std::string printed(double value, int decimals) {
+  std::vector<char> buffer(fixed_capacity(decimals));
+  return std::string(print_fixed(value, decimals, buffer));
+}
+
+TEST(PublishedData, RyuFixedTables) {
+  REQUIRE_DATA("printing/ryu-d2fixed.tsv");
+  Tally tally;
+  for (const std::string& line : lines_of(kDataDir / "printing/ryu-d2fixed.tsv")) {
+    const auto fields = fields_of(line);
+    if (fields.at(4) != "fixed") continue;
+    const double value = double_from_bits(hex(fields.at(2)));
+    const int decimals = std::stoi(fields.at(5));
+    tally.expect(printed(value, decimals) == fields.at(6),
+                 fields.at(1) + " %." + fields.at(5) + "f");
+  }
+}
+
+TEST(PublishedData, SmallPrintfTables) {
+  REQUIRE_DATA("printing/printf-small-tables.tsv");
+  static const std::regex fixed_format(R"(%(\.([0-9]+))?f)");
+  Tally tally;
+  for (const std::string& line : lines_of(kDataDir / "printing/printf-small-tables.tsv")) {
+    const auto fields = fields_of(line);
+    std::smatch format;
+    if (!std::regex_match(fields.at(4), format, fixed_format) || fields.at(6) != "1") continue;
+    const int decimals = format[2].matched ? std::stoi(format[2]) : 6;
+    const double value = double_from_bits(hex(fields.at(2)));
+    tally.expect(printed(value, decimals) == fields.at(5), fields.at(1) + " " + fields.at(4));
+  }
+}
+
+}  // namespace
+}  // namespace neocap
