@@ -1,12 +1,12 @@
 // The reader and the printer over published corpora of correctly rounded conversions.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,9 +59,12 @@ std::size_t significant_digits(const std::string& text) {
   return count;
 }
 
+// Whether text is exactly a signed decimal with optional point and exponent, nothing more.
 bool is_plain_decimal(const std::string& text) {
-  static const std::regex plain(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-  return std::regex_match(text, plain);
+  std::size_t blanks = 0;
+  const std::string accepted = testing::normalise(text, blanks);
+  return blanks == 0 && accepted.size() == text.size() &&
+         text.find_first_of("IN") == std::string::npos;
 }
 
 // Counts checks and reports only the first few mismatches of a corpus.
@@ -99,8 +102,12 @@ void check_reading(Tally& tally, const std::string& text, std::optional<std::uin
 
 // "HHHH HHHHHHHH HHHHHHHHHHHHHHHH text": float16, float32 and float64 bits, then the text.
 bool is_fxx_case(const std::string& line) {
-  static const std::regex layout("[0-9A-F]{4} [0-9A-F]{8} [0-9A-F]{16} .+");
-  return std::regex_match(line, layout);
+  if (line.size() < 32) return false;
+  for (std::size_t i = 0; i < 31; ++i) {
+    const bool blank_due = i == 4 || i == 13 || i == 30;
+    if (blank_due != (line[i] == ' ') || (!blank_due && !std::isxdigit(line[i]))) return false;
+  }
+  return true;
 }
 
 TEST(PublishedData, ParseNumberFxxCorpora) {
@@ -171,17 +178,24 @@ TEST(PublishedData, RyuFixedTables) {
   }
 }
 
+// The precision of a "%f" or "%.Nf" format; nothing for any other format.
+std::optional<int> fixed_precision(const std::string& format) {
+  if (format == "%f") return 6;
+  if (format.size() < 4 || format.substr(0, 2) != "%." || format.back() != 'f') return {};
+  const std::string digits = format.substr(2, format.size() - 3);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+  return std::stoi(digits);
+}
+
 TEST(PublishedData, SmallPrintfTables) {
   REQUIRE_DATA("printing/printf-small-tables.tsv");
-  static const std::regex fixed_format(R"(%(\.([0-9]+))?f)");
   Tally tally;
   for (const std::string& line : lines_of(kDataDir / "printing/printf-small-tables.tsv")) {
     const auto fields = fields_of(line);
-    std::smatch format;
-    if (!std::regex_match(fields.at(4), format, fixed_format) || fields.at(6) != "1") continue;
-    const int decimals = format[2].matched ? std::stoi(format[2]) : 6;
+    const std::optional<int> decimals = fixed_precision(fields.at(4));
+    if (!decimals || fields.at(6) != "1") continue;
     const double value = double_from_bits(hex(fields.at(2)));
-    tally.expect(printed(value, decimals) == fields.at(5), fields.at(1) + " " + fields.at(4));
+    tally.expect(printed(value, *decimals) == fields.at(5), fields.at(1) + " " + fields.at(4));
   }
 }
 

@@ -107,3 +107,35 @@ WRITE_ERROR_CASES = [
     ("message to a full disk", ["15000", "0"]),
 ]
 WRITE_ERROR_STDERR = "neocap: write error\n"
+
+# The longest single argument Linux passes: 32 pages less the terminating NUL.
+LONGEST = 32 * 4096 - 1
+HIGH_BYTES = bytes(range(0x80, 0x100))
+
+CASES += [
+    # Arguments as long as the system allows
+    ("longest digits voltage", ["1" * LONGEST, "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("longest digits current", ["15000", "1" * LONGEST], RANGE, 1),
+    ("longest leading zeros", ["0" * (LONGEST - 5) + "15000", "30"], R_15000_30, 0),
+    ("longest fraction zeros", ["0." + "0" * (LONGEST - 3) + "1", "30"], ZERO_VOLTAGE, 1),
+    ("longest exponent zeros", ["1.5e" + "0" * (LONGEST - 5) + "4", "30"], R_15000_30, 0),
+    ("longest exponent", ["1e" + "9" * (LONGEST - 2), "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("longest negative exponent", ["15000", "30", "6e-" + "9" * (LONGEST - 3)], CYCLE_RATE, 1),
+    # Bytes no number contains
+    ("high bytes voltage", [HIGH_BYTES, "30"], ZERO_VOLTAGE, 1),
+    ("high bytes after the numbers", [b"15000" + HIGH_BYTES, b"30" + HIGH_BYTES], R_15000_30, 0),
+    ("high byte then question mark", [b"\xff?", "30"], USAGE, 0),
+    ("high bytes frequency", ["15000", "30", HIGH_BYTES], CYCLE_RATE, 1),
+    ("control characters", ["\x01\x02\x03", "30"], ZERO_VOLTAGE, 1),
+    ("escape sequence", ["\x1b[31m15000", "30"], ZERO_VOLTAGE, 1),
+    ("vertical tab and form feed", ["\v\f15000", "\r30"], R_15000_30, 0),
+    ("delete and backspace after", ["15000\x7f", "30\x08"], R_15000_30, 0),
+    # Empty arguments
+    ("all empty", ["", ""], CURRENT, 1),
+    ("empty current", ["15000", ""], CURRENT, 1),
+    ("empty frequency", ["15000", "30", ""], CYCLE_RATE, 1),
+    ("empty fourth", ["15000", "30", "", ""], R_15000_30, 0),
+    # Many arguments
+    ("a thousand arguments", ["15000", "30"] + ["60"] * 998, R_15000_30, 0),
+    ("a thousand help requests", ["-?"] * 1000, USAGE, 0),
+]

@@ -15,22 +15,33 @@ def parse_args():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exe", required=True, help="the neocap executable")
     parser.add_argument("--emulator", default="", help="command that runs the executable (wine)")
-    parser.add_argument("--crlf", action="store_true", help="line ends are CR LF on this platform")
+    parser.add_argument("--windows", action="store_true",
+                        help="a Windows program: CR LF line ends, and only arguments that the "
+                             "Windows command line carries unchanged (ASCII, under 32 KiB)")
     return parser.parse_args()
 
 
 class Runner:
     def __init__(self, options):
         self.command = shlex.split(options.emulator) + [options.exe]
-        self.line_end = "\r\n" if options.crlf else "\n"
+        self.line_end = "\r\n" if options.windows else "\n"
+        self.windows = options.windows
+        self.skipped = 0
         self.passed = 0
         self.failures = []
 
     def expected(self, text):
         return text.replace("\n", self.line_end).encode("latin-1")
 
+    def applies(self, args):
+        """Windows turns arguments into UTF-16 and back, and caps the command line at 32 KiB."""
+        if not self.windows:
+            return True
+        encoded = encode(args)
+        return sum(len(a) for a in encoded) < 30000 and all(a.isascii() for a in encoded)
+
     def run(self, args, stdout=subprocess.PIPE):
-        encoded = [a if isinstance(a, bytes) else a.encode("latin-1") for a in args]
+        encoded = encode(args)
         return subprocess.run(self.command + encoded, stdin=subprocess.DEVNULL, stdout=stdout,
                               stderr=subprocess.PIPE, timeout=60, check=False)
 
@@ -48,8 +59,14 @@ class Runner:
             print(f"FAIL {label}")
             for line in mismatches:
                 print(f"    {line[:600]}")
+        if self.skipped:
+            print(f"e2e: {self.skipped} cases do not apply to this platform")
         print(f"e2e: {self.passed} passed, {len(self.failures)} failed")
         return 1 if self.failures else 0
+
+
+def encode(args):
+    return [a if isinstance(a, bytes) else a.encode("latin-1") for a in args]
 
 
 def outcome(result):
@@ -58,6 +75,9 @@ def outcome(result):
 
 def run_table(runner):
     for label, args, stdout, status in cases.CASES:
+        if not runner.applies(args):
+            runner.skipped += 1
+            continue
         result = runner.run(args)
         runner.check(label, outcome(result),
                      {"stdout": runner.expected(stdout), "stderr": b"", "status": status})

@@ -2,6 +2,8 @@
 """Runs neocap on generated command lines and compares it with the independent model."""
 
 import argparse
+import concurrent.futures
+import os
 import math
 import random
 import struct
@@ -117,20 +119,26 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--count", type=int, default=4000)
     parser.add_argument("--seed", type=int, default=1995)
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     options = parser.parse_args()
 
     rng = random.Random(options.seed)
-    failures = 0
-    for _ in range(options.count):
-        args = command_line(rng)
-        want_stdout, want_status = neocap_model.run(args)
+    command_lines = [command_line(rng) for _ in range(options.count)]
+
+    def run_one(args):
         result = subprocess.run([options.exe] + args, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=30, check=False)
-        got = (result.stdout, result.stderr, result.returncode)
-        if got != (want_stdout, b"", want_status):
-            failures += 1
-            if failures <= 10:
-                print(f"FAIL {args!r}\n  got  {got!r}\n  want {(want_stdout, b'', want_status)!r}")
+                                capture_output=True, timeout=60, check=False)
+        return result.stdout, result.stderr, result.returncode
+
+    failures = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for args, got in zip(command_lines, pool.map(run_one, command_lines)):
+            want_stdout, want_status = neocap_model.run(args)
+            want = (want_stdout, b"", want_status)
+            if got != want:
+                failures += 1
+                if failures <= 10:
+                    print(f"FAIL {args!r}\n  got  {got!r}\n  want {want!r}")
     print(f"model: {options.count - failures} passed, {failures} failed")
     return 1 if failures else 0
 
