@@ -94,8 +94,18 @@ def run_write_errors(runner):
                      {"stderr": runner.expected(cases.WRITE_ERROR_STDERR), "status": 1})
 
 
+def keep_wine_running(emulator):
+    """Without a resident wineserver every run under wine pays seconds for its start."""
+    command = shlex.split(emulator)
+    if command and os.path.basename(command[0]).startswith("wine"):
+        server = os.path.join(os.path.dirname(command[0]), "wineserver")
+        subprocess.run([server if os.path.exists(server) else "wineserver", "-p5"], check=False)
+
+
 def main():
-    runner = Runner(parse_args())
+    options = parse_args()
+    keep_wine_running(options.emulator)
+    runner = Runner(options)
     run_table(runner)
     run_write_errors(runner)
     return runner.report()
