@@ -94,21 +94,32 @@ def run_write_errors(runner):
                      {"stderr": runner.expected(cases.WRITE_ERROR_STDERR), "status": 1})
 
 
-def keep_wine_running(emulator):
-    """Without a resident wineserver every run under wine pays seconds for its start."""
+def keep_wine_server(runner, emulator):
+    """Without a resident wineserver every run under wine pays seconds for its start. A first run
+    starts the server; it is then told to stay until the end. Returns the server's command.
+    The first run gets no pipes: the services wine starts with it would hold them open."""
     command = shlex.split(emulator)
-    if command and os.path.basename(command[0]).startswith("wine"):
-        server = os.path.join(os.path.dirname(command[0]), "wineserver")
-        subprocess.run([server if os.path.exists(server) else "wineserver", "-p5"], check=False)
+    if not command or not os.path.basename(command[0]).startswith("wine"):
+        return None
+    server = os.path.join(os.path.dirname(command[0]), "wineserver")
+    server = server if os.path.exists(server) else "wineserver"
+    subprocess.run(runner.command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120, check=False)
+    subprocess.run([server, "-p"], stdin=subprocess.DEVNULL, timeout=60, check=False)
+    return server
 
 
 def main():
     options = parse_args()
-    keep_wine_running(options.emulator)
     runner = Runner(options)
-    run_table(runner)
-    run_write_errors(runner)
-    return runner.report()
+    server = keep_wine_server(runner, options.emulator)
+    try:
+        run_table(runner)
+        run_write_errors(runner)
+        return runner.report()
+    finally:
+        if server:
+            subprocess.run([server, "-k"], stdin=subprocess.DEVNULL, timeout=60, check=False)
 
 
 if __name__ == "__main__":
