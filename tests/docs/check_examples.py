@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Runs every `$ neocap ...` example shown in the README and the man page and checks that the
+program prints exactly the output shown beneath it."""
+
+import argparse
+import pathlib
+import shlex
+import subprocess
+import sys
+
+
+def examples(lines, block_end):
+    """(arguments, expected output) for each example: a `$ neocap` line, then its output up to
+    the end of the block."""
+    found = []
+    for i, line in enumerate(lines):
+        if not line.startswith("$ neocap"):
+            continue
+        output = []
+        for following in lines[i + 1:]:
+            if following.strip() == block_end or following.startswith("$ "):
+                break
+            output.append(following)
+        found.append((shlex.split(line[2:])[1:], "".join(f"{o}\n" for o in output)))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--source", required=True, help="the project's source directory")
+    options = parser.parse_args()
+    source = pathlib.Path(options.source)
+
+    documents = {"README.md": "```", "man/neocap.1": ".fi"}
+    passed = failed = 0
+    for name, block_end in documents.items():
+        lines = (source / name).read_text(encoding="utf-8").splitlines()
+        for args, want in examples(lines, block_end):
+            got = subprocess.run([options.exe] + args, capture_output=True, text=True,
+                                 check=False).stdout
+            if got == want:
+                passed += 1
+            else:
+                failed += 1
+                print(f"FAIL {name}: neocap {' '.join(args)}\n  got  {got!r}\n  want {want!r}")
+    print(f"docs: {passed} passed, {failed} failed")
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
