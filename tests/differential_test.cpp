@@ -10,6 +10,7 @@
 
 #include "bits.hpp"
 #include "print_fixed.hpp"
+#include "printed.hpp"
 #include "read_number.hpp"
 
 namespace neocap {
@@ -17,11 +18,7 @@ namespace {
 
 using testing::bits_of;
 using testing::make_float;
-
-std::string printed(double value, int decimals) {
-  std::vector<char> buffer(fixed_capacity(decimals));
-  return std::string(print_fixed(value, decimals, buffer));
-}
+using testing::printed;
 
 std::string printf_fixed(double value, int decimals) {
   std::vector<char> buffer(fixed_capacity(decimals) + 1);

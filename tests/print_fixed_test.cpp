@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "bits.hpp"
+#include "printed.hpp"
 
 namespace neocap {
 namespace {
 
 using testing::double_from_bits;
 using testing::make_float;
-
-std::string fixed(double value, int decimals) {
-  std::vector<char> buffer(fixed_capacity(decimals));
-  return std::string(print_fixed(value, decimals, buffer));
-}
+using testing::printed;
 
 struct PrintCase {
   double value;
@@ -28,7 +25,7 @@ struct PrintCase {
 
 void expect_prints(const std::vector<PrintCase>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(fixed(c.value, c.decimals), c.expected)
+    EXPECT_EQ(printed(c.value, c.decimals), c.expected)
         << std::hexfloat << c.value << " %." << c.decimals;
   }
 }
@@ -80,7 +77,7 @@ TEST(PrintFixed, LargeValuesPrintEveryDigit) {
       {make_float(true, 254, 0x7FFFFF), 8, "-340282346638528859811704183484516925440.00000000"},
       {18446744073709551616.0, 2, "18446744073709551616.00"},
   });
-  const std::string dbl_max = fixed(std::numeric_limits<double>::max(), 2);
+  const std::string dbl_max = printed(std::numeric_limits<double>::max(), 2);
   EXPECT_EQ(dbl_max.size(), 309U + 3U);
   EXPECT_EQ(dbl_max.substr(0, 20), "17976931348623157081");
   EXPECT_EQ(dbl_max.substr(dbl_max.size() - 6), "368.00");

@@ -13,6 +13,7 @@
 
 #include "bits.hpp"
 #include "print_fixed.hpp"
+#include "printed.hpp"
 #include "read_number.hpp"
 #include "reference_reader.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 using testing::bits_of;
 using testing::double_from_bits;
 using testing::float_from_bits;
+using testing::printed;
 
 const std::filesystem::path kDataDir = NEOCAP_TESTDATA_DIR;
 
@@ -158,11 +160,6 @@ TEST(PublishedData, DoubleConversionStrtofCases) {
 TEST(PublishedData, GoAtof32Cases) {
   REQUIRE_DATA("reading/go-atof32tests.tsv");
   check_float_table(kDataDir / "reading/go-atof32tests.tsv", 3);
-}
-
-std::string printed(double value, int decimals) {
-  std::vector<char> buffer(fixed_capacity(decimals));
-  return std::string(print_fixed(value, decimals, buffer));
 }
 
 TEST(PublishedData, RyuFixedTables) {

@@ -72,31 +72,22 @@ def exact_decimal(value):
     return text[:len(text) - digits] + ("." + text[len(text) - digits:] if digits else "")
 
 
-def voltage(rng):
-    pick = rng.random()
-    if pick < 0.3:
-        return realistic(rng, 500, 20000)
-    if pick < 0.5:
-        return near_midpoint(rng, -20, 40, 1)
-    return parameter(rng)
+def parameter_maker(typical, low_exponent, high_exponent, scale):
+    """Makes parameters of one kind: typed-in values in the typical range, texts near float
+    midpoints (scaled to the parameter's unit), or anything at all."""
+    def make(rng):
+        pick = rng.random()
+        if pick < 0.3:
+            return realistic(rng, *typical)
+        if pick < 0.5:
+            return near_midpoint(rng, low_exponent, high_exponent, scale)
+        return parameter(rng)
+    return make
 
 
-def current(rng):
-    pick = rng.random()
-    if pick < 0.3:
-        return realistic(rng, 1, 500)
-    if pick < 0.5:
-        return near_midpoint(rng, -20, 20, 1000)
-    return parameter(rng)
-
-
-def frequency(rng):
-    pick = rng.random()
-    if pick < 0.3:
-        return realistic(rng, 1, 1000)
-    if pick < 0.5:
-        return near_midpoint(rng, -20, 0, 1000000)
-    return parameter(rng)
+voltage = parameter_maker((500, 20000), -20, 40, 1)
+current = parameter_maker((1, 500), -20, 20, 1000)
+frequency = parameter_maker((1, 1000), -20, 0, 1000000)
 
 
 def parameter(rng):

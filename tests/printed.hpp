@@ -1,0 +1,16 @@
+// The printer's text for a value, with room for any double.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "print_fixed.hpp"
+
+namespace neocap::testing {
+
+inline std::string printed(double value, int decimals) {
+  std::vector<char> buffer(fixed_capacity(decimals));
+  return std::string(print_fixed(value, decimals, buffer));
+}
+
+}  // namespace neocap::testing
