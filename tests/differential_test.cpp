@@ -1,11 +1,13 @@
 // The reader against strtod and the printer against printf, on millions of generated values.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bits.hpp"
@@ -49,20 +51,28 @@ TEST(Differential, PrintsEveryFloatExponentLikePrintf) {
   }
 }
 
-// Ties at d decimals are exactly the odd multiples of 2^-(d+1); half go up, half go down.
-TEST(Differential, PrintsConstructedTiesLikePrintf) {
-  std::mt19937 random(23);
-  std::uniform_int_distribution<std::uint32_t> odd(0, (1U << 23) - 1);
-  for (const int decimals : {0, 1, 2, 3, 8}) {
-    for (int i = 0; i < 100000; ++i) {
-      const std::uint32_t multiple = i < 50000 ? 2 * i + 1 : 2 * odd(random) + 1;
-      const float tie = std::ldexp(static_cast<float>(multiple), -(decimals + 1));
-      const std::string want = printf_fixed(tie, decimals);
-      ASSERT_EQ(printed(tie, decimals), want) << std::hexfloat << tie;
-      ASSERT_EQ(printed(-tie, decimals), "-" + want);
+// Ties at d decimals are exactly the odd multiples of 2^-(d+1): every positive one a float can
+// hold is checked, and every 64th negative one.
+class EveryTie : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryTie, PrintsLikePrintf) {
+  const int decimals = GetParam();
+  std::array<char, fixed_capacity(8)> got{};
+  std::array<char, fixed_capacity(8) + 1> want{};
+  for (std::uint32_t odd = 1; odd < (1U << 24); odd += 2) {
+    const float tie = std::ldexp(static_cast<float>(odd), -(decimals + 1));
+    for (const double value : {tie, -tie}) {
+      const int length = std::snprintf(want.data(), want.size(), "%.*f", decimals, value);
+      const std::string_view expected(want.data(), static_cast<std::size_t>(length));
+      if (print_fixed(value, decimals, got) != expected) {
+        FAIL() << std::hexfloat << value << " %." << decimals << "f: want " << expected;
+      }
+      if (odd % 128 != 1) break;  // the negative twin only now and then
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Differential, EveryTie, ::testing::Values(3, 8, 2, 1, 0));
 
 std::string digits(std::mt19937& random, int count) {
   std::uniform_int_distribution<int> digit(0, 9);
