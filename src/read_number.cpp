@@ -145,8 +145,7 @@ ReadResult read_number(std::string_view text) {
 
   Decimal decimal;
   if (!scanner.take_significand(decimal)) return {0.0, 0};
-  const long long exponent = scanner.take_exponent();
-  decimal.exponent += exponent;
+  decimal.exponent += scanner.take_exponent();
   return {std::copysign(to_double(decimal), sign), scanner.position()};
 }
 

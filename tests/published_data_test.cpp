@@ -88,18 +88,19 @@ class Tally {
 
 // Reads text and checks it against the correctly rounded double (when the text has at most 18
 // significant digits) or against the reference reader (when it has more).
-void check_reading(Tally& tally, const std::string& text, std::optional<std::uint64_t> f64) {
+ReadResult check_reading(Tally& tally, const std::string& text, std::uint64_t f64) {
   const ReadResult got = read_number(text);
   tally.expect(got.consumed == text.size(), text + ": stopped early");
-  if (significant_digits(text) <= kSignificantDigits && f64) {
-    const double want = double_from_bits(*f64);
-    tally.expect(bits_of(got.value) == *f64, text + ": double differs");
+  if (significant_digits(text) <= kSignificantDigits) {
+    const double want = double_from_bits(f64);
+    tally.expect(bits_of(got.value) == f64, text + ": double differs");
     tally.expect(bits_of(static_cast<float>(got.value)) == bits_of(static_cast<float>(want)),
                  text + ": stored float differs");
   } else {
     tally.expect(bits_of(got.value) == bits_of(testing::reference_read(text)),
                  text + ": differs from the reference reader");
   }
+  return got;
 }
 
 // "HHHH HHHHHHHH HHHHHHHHHHHHHHHH text": float16, float32 and float64 bits, then the text.
@@ -146,8 +147,8 @@ void check_float_table(const std::filesystem::path& file, std::size_t bits_colum
     const auto want = static_cast<std::uint32_t>(hex(fields.at(bits_column)));
     const double correct = std::strtod(text.c_str(), nullptr);
     if (bits_of(static_cast<float>(correct)) != want) continue;
-    check_reading(tally, text, bits_of(correct));
-    tally.expect(bits_of(static_cast<float>(read_number(text).value)) == want,
+    const ReadResult got = check_reading(tally, text, bits_of(correct));
+    tally.expect(bits_of(static_cast<float>(got.value)) == want,
                  text + ": float differs from the table");
   }
 }
