@@ -1,5 +1,6 @@
 // Bytes split into 0 to 5 parameters, run through the calculator: the status must be 0 or 1 and
 // the output the usage text, one of the messages, or a three-line report of the fixed shape.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -51,18 +52,14 @@ bool is_report(std::string_view text) {
 }
 
 bool is_message(std::string_view text) {
-  for (const std::string_view message : kMessages) {
-    if (text == message) return true;
-  }
-  return false;
+  return std::ranges::find(kMessages, text) != kMessages.end();
 }
 
 const std::string& usage_text() {
   static const std::string text = [] {
     const char* const argv[] = {"neocap"};
-    std::string out;
-    neocap::run(1, argv, out);
-    return out;
+    neocap::OutputBuffer buffer;
+    return std::string(neocap::run(1, argv, buffer).text);
   }();
   return text;
 }
@@ -87,12 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
 
-  std::string out;
-  const int status = neocap::run(static_cast<int>(argv.size()), argv.data(), out);
+  neocap::OutputBuffer buffer;
+  const auto [status, out] = neocap::run(static_cast<int>(argv.size()), argv.data(), buffer);
   const bool fine =
       status == 0 ? (out == usage_text() || is_report(out)) : status == 1 && is_message(out);
   if (!fine) {
-    std::fprintf(stderr, "status %d, output \"%s\"\n", status, out.c_str());
+    (void)std::fprintf(stderr, "status %d, output \"%.*s\"\n", status, static_cast<int>(out.size()),
+                       out.data());
     std::abort();
   }
   return 0;

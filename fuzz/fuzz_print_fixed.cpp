@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view got = neocap::print_fixed(value, decimals, got_buffer);
     const std::string_view want = expected(value, decimals, want_buffer);
     if (got != want) {
-      std::fprintf(stderr, "%08x %%.%df: got \"%.*s\", want \"%.*s\"\n", bits, decimals,
-                   static_cast<int>(got.size()), got.data(), static_cast<int>(want.size()),
-                   want.data());
+      (void)std::fprintf(stderr, "%08x %%.%df: got \"%.*s\", want \"%.*s\"\n", bits, decimals,
+                         static_cast<int>(got.size()), got.data(), static_cast<int>(want.size()),
+                         want.data());
       std::abort();
     }
   }

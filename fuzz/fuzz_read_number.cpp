@@ -37,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double want = normalised.empty() ? 0.0 : std::strtod(normalised.c_str(), nullptr);
   const std::size_t want_consumed = normalised.empty() ? 0 : blanks + normalised.size();
   if (!same_value(got.value, want) || got.consumed != want_consumed) {
-    std::fprintf(stderr, "read_number(\"%s\") = %a after %zu, strtod(\"%s\") = %a after %zu\n",
-                 std::string(view).c_str(), got.value, got.consumed, normalised.c_str(), want,
-                 want_consumed);
+    (void)std::fprintf(stderr,
+                       "read_number(\"%s\") = %a after %zu, strtod(\"%s\") = %a after %zu\n",
+                       std::string(view).c_str(), got.value, got.consumed, normalised.c_str(), want,
+                       want_consumed);
     std::abort();
   }
   return 0;

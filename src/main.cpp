@@ -1,18 +1,44 @@
 // neocap: prints a neon-sign transformer's impedance, matched capacitance and wattage.
+#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <string_view>
 
 #include "neocap.hpp"
 
+namespace {
+
+// Writes text to standard output and flushes it; on failure returns the errno (or -1 if the C
+// library gave none), otherwise 0.
+int write_out(std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                       std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (written) return 0;
+  return errno != 0 ? errno : -1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  std::string out;
-  const int status = neocap::run(argc, argv, out);
+  // Standard output gets fixed storage too, so that nothing allocates its buffer on first write.
+  static std::array<char, neocap::kOutputCapacity> stdout_buffer;
+  (void)std::setvbuf(stdout, stdout_buffer.data(), _IOFBF, stdout_buffer.size());
+
+  neocap::OutputBuffer buffer;
+  const neocap::Outcome outcome = neocap::run(argc, argv, buffer);
 
   // A report that never reached its reader must not end as a success.
-  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-  if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    (void)std::fputs("neocap: write error\n", stderr);  // nothing is left to tell if this fails
+  const int error = write_out(outcome.text);
+  if (error != 0) {
+    // Nothing is left to tell if writing to standard error fails too.
+    if (error > 0) {
+      (void)std::fprintf(stderr, "neocap: write error: %s\n", std::strerror(error));
+    } else {
+      (void)std::fputs("neocap: write error\n", stderr);
+    }
     return 1;
   }
-  return status;
+  return outcome.status;
 }

@@ -1,9 +1,10 @@
 // Matches a neon-sign transformer's impedance to a capacitor.
 #include "neocap.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "print_fixed.hpp"
@@ -21,24 +22,69 @@ namespace {
 constexpr float kMilliampsPerAmp = 1000.0F;
 constexpr float kHertzPerMegahertz = 1000000.0F;
 constexpr float kDefaultCycleRate = 0.00006F;  // 60 Hz in MHz
+
+// 2π to ten figures, the constant these figures have always been computed with: full precision
+// moves last digits (2827 145 1000 prints 0.00816323 uF; full-precision 2π would print 0.00816324).
 constexpr double kTwoPi = 6.283185308;
+
+constexpr std::string_view kUsage =
+    "[neocap v1.0, by the neocap authors, Jun95]\n"
+    "Match transformer impedence to capacitor\n"
+    "\n"
+    "usage: neocap [parm1] [parm2] {parm3}\n"
+    "  where: parm1 - neon sign transformer output voltage\n"
+    "         parm2 - neon sign transformer current in milliamps\n"
+    "         parm3 - current cycle rate - defaults to 60 Hz for US\n"
+    "\n"
+    "Examples: neocap 15000 30 \n"
+    "            neocap 12000 120 60\n"
+    "            neocap 15000 60 120";
 
 constexpr std::string_view kCurrentMessage = "\nCurrent must be greater than 0!";
 constexpr std::string_view kCycleRateMessage = "\nCurrent cycle rate must be greater than 0!";
 constexpr std::string_view kZeroVoltageMessage = "\nVoltage must not be 0!";
 constexpr std::string_view kRangeMessage = "\nValue out of range!";
 
-void usage(std::string& out) {
-  out += "[neocap v1.0, by the neocap authors, Jun95]\n";
-  out += "Match transformer impedence to capacitor\n\n";
-  out += "usage: neocap [parm1] [parm2] {parm3}\n";
-  out += "  where: parm1 - neon sign transformer output voltage\n";
-  out += "         parm2 - neon sign transformer current in milliamps\n";
-  out += "         parm3 - current cycle rate - defaults to 60 Hz for US\n";
-  out += "\nExamples: neocap 15000 30 \n";
-  out += "            neocap 12000 120 60\n";
-  out += "            neocap 15000 60 120";
-}
+// One report line: the label, the figure with its decimals, the unit.
+struct Line {
+  std::string_view label;
+  int decimals;
+  std::string_view unit;
+
+  [[nodiscard]] constexpr std::size_t capacity() const {
+    return label.size() + float_fixed_capacity(decimals) + unit.size();
+  }
+};
+
+constexpr Line kImpedanceLine{"\nTransformer impedence  : ", 3, " ohm(s)\n"};
+constexpr Line kCapacitanceLine{"Matched capacitance    : ", 8, " uF\n"};
+constexpr Line kWattageLine{"Wattage                : ", 2, " watts\n"};
+
+static_assert(kUsage.size() <= kOutputCapacity);
+static_assert(std::max({kCurrentMessage.size(), kCycleRateMessage.size(),
+                        kZeroVoltageMessage.size(), kRangeMessage.size()}) <= kOutputCapacity);
+static_assert(kImpedanceLine.capacity() + kCapacitanceLine.capacity() + kWattageLine.capacity() <=
+              kOutputCapacity);
+
+// Appends to the caller's buffer; the bounds above guarantee that nothing is ever cut.
+class Writer {
+ public:
+  explicit Writer(OutputBuffer& buffer) : buffer_(buffer) {}
+
+  void append(std::string_view text) {
+    const std::size_t count = std::min(text.size(), buffer_.size() - size_);
+    std::copy_n(text.data(), count, buffer_.data() + size_);
+    size_ += count;
+  }
+
+  [[nodiscard]] std::string_view text() const { return {buffer_.data(), size_}; }
+
+ private:
+  OutputBuffer& buffer_;
+  std::size_t size_ = 0;
+};
+
+void usage(Writer& out) { out.append(kUsage); }
 
 bool asks_for_help(int argc, const char* const argv[]) {
   return argc < 3 || (argv[1][0] != '\0' && argv[1][1] == '?');
@@ -51,26 +97,29 @@ bool out_of_range(float value) { return !std::isnormal(value); }
 
 bool is_subnormal(float value) { return std::fpclassify(value) == FP_SUBNORMAL; }
 
-// Writes one report line: label, value with decimals, unit.
-void report_line(std::string& out, std::string_view label, float value, int decimals,
-                 std::string_view unit) {
-  char digits[fixed_capacity(8)];
-  out += label;
-  out += print_fixed(value, decimals, digits);
-  out += unit;
+// The digits buffer is sized from the line's own decimals, so no line can lose digits.
+template <const Line& line>
+void report_line(Writer& out, float value) {
+  std::array<char, float_fixed_capacity(line.decimals)> digits{};
+  out.append(line.label);
+  out.append(print_fixed(value, line.decimals, digits));
+  out.append(line.unit);
 }
 
-int reject(std::string& out, std::string_view message) {
-  out += message;
-  return 1;
+Outcome finish(const Writer& out, int status) { return {status, out.text()}; }
+
+Outcome reject(Writer& out, std::string_view message) {
+  out.append(message);
+  return finish(out, 1);
 }
 
 }  // namespace
 
-int run(int argc, const char* const argv[], std::string& out) {
+Outcome run(int argc, const char* const argv[], OutputBuffer& buffer) {
+  Writer out(buffer);
   if (asks_for_help(argc, argv)) {
     usage(out);
-    return 0;
+    return finish(out, 0);
   }
 
   const float volts = static_cast<float>(read_parameter(argv[1]));
@@ -83,6 +132,9 @@ int run(int argc, const char* const argv[], std::string& out) {
     if (!(cyc_rate > 0)) return reject(out, kCycleRateMessage);
   }
 
+  // The current and frequency checks come first, then a zero voltage (its capacitance would
+  // divide by zero), then values single precision cannot carry. An infinite voltage is still a
+  // magnitude and prints as +INF or -INF; a NaN voltage has none, so it is rejected.
   if (volts == 0) return reject(out, kZeroVoltageMessage);
   if (std::isnan(volts) || is_subnormal(volts) || out_of_range(current) || out_of_range(cyc_rate)) {
     return reject(out, kRangeMessage);
@@ -95,10 +147,10 @@ int run(int argc, const char* const argv[], std::string& out) {
     return reject(out, kRangeMessage);
   }
 
-  report_line(out, "\nTransformer impedence  : ", imped, 3, " ohm(s)\n");
-  report_line(out, "Matched capacitance    : ", cap, 8, " uF\n");
-  report_line(out, "Wattage                : ", watts, 2, " watts\n");
-  return 0;
+  report_line<kImpedanceLine>(out, imped);
+  report_line<kCapacitanceLine>(out, cap);
+  report_line<kWattageLine>(out, watts);
+  return finish(out, 0);
 }
 
 }  // namespace neocap

@@ -1,12 +1,23 @@
 // The calculator: command line in, text and exit status out.
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace neocap {
 
-// Runs the calculator on argv[0..argc) and appends everything it prints to out; returns the exit
-// status (0 after a report or the usage text, 1 after a rejected input).
-int run(int argc, const char* const argv[], std::string& out);
+// Everything one run prints fits here: the usage text, a message, or a three-line report whose
+// figures come from single-precision values (neocap.cpp checks each against it at compile time).
+inline constexpr std::size_t kOutputCapacity = 512;
+using OutputBuffer = std::array<char, kOutputCapacity>;
+
+struct Outcome {
+  int status;             // 0 after a report or the usage text, 1 after a rejected input
+  std::string_view text;  // what the run prints, held in the caller's buffer
+};
+
+// Runs the calculator on argv[0..argc) and writes everything it prints into buffer.
+Outcome run(int argc, const char* const argv[], OutputBuffer& buffer);
 
 }  // namespace neocap

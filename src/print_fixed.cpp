@@ -10,7 +10,7 @@ namespace {
 
 std::string_view copy_word(std::string_view word, std::span<char> buffer) {
   if (buffer.size() < word.size()) return {};
-  std::copy(word.begin(), word.end(), buffer.begin());
+  std::copy(word.begin(), word.end(), buffer.data());
   return {buffer.data(), word.size()};
 }
 

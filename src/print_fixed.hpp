@@ -2,15 +2,22 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string_view>
 
 namespace neocap {
 
-// Room print_fixed needs for any double with this many decimals.
+// Room print_fixed needs for any double with this many decimals: sign, integer digits, point.
 constexpr std::size_t fixed_capacity(int decimals) {
-  // sign, 309 integer digits of the largest double, the point and the decimals
-  return 1 + 309 + 1 + static_cast<std::size_t>(decimals);
+  return 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 +
+         static_cast<std::size_t>(decimals);
+}
+
+// Room print_fixed needs for any float (widened to double) with this many decimals.
+constexpr std::size_t float_fixed_capacity(int decimals) {
+  return 1 + (std::numeric_limits<float>::max_exponent10 + 1) + 1 +
+         static_cast<std::size_t>(decimals);
 }
 
 // Writes value with exactly `decimals` (>= 0) digits after the point, rounded to nearest from the

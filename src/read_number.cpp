@@ -116,9 +116,9 @@ double to_double(const Decimal& decimal) {
   if (leading < kSurelyZero) return 0.0;
 
   std::array<char, kSignificantDigits + 24> text{};
-  char* end = std::copy_n(decimal.digits.begin(), decimal.count, text.begin());
+  char* end = std::copy_n(decimal.digits.data(), decimal.count, text.data());
   *end++ = 'e';
-  end = std::to_chars(end, text.end(), decimal.exponent).ptr;
+  end = std::to_chars(end, text.data() + text.size(), decimal.exponent).ptr;
 
   double value = 0.0;
   const auto [ptr, error] = std::from_chars(text.data(), end, value);

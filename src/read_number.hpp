@@ -16,6 +16,13 @@ struct ReadResult {
 
 // Reads the number at the start of text: blanks, sign, decimal digits with one point, exponent,
 // or a signed upper-case INF or NAN. Never reads past text's end; linear in its length.
+//
+//   read_number("15000V")     -> 15000, consumed 5
+//   read_number("1e+")        -> 1,     consumed 1   (an exponent without digits is not taken)
+//   read_number("INF")        -> 0,     consumed 0   (INF and NAN only right after a sign)
+//   read_number("+INFINITY")  -> +inf,  consumed 4
+//   read_number("0x10")       -> 0,     consumed 1   (no hexadecimal: the x ends the number)
+//   read_number(" -0")        -> -0,    consumed 3
 ReadResult read_number(std::string_view text);
 
 }  // namespace neocap

@@ -24,8 +24,8 @@ using testing::printed;
 
 std::string printf_fixed(double value, int decimals) {
   std::vector<char> buffer(fixed_capacity(decimals) + 1);
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-  return buffer.data();
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+  return length < 0 ? std::string() : std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
 // Checks every precision the report uses; returns false (once reported) on the first mismatch.

@@ -56,8 +56,9 @@ std::size_t significant_digits(const std::string& text) {
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string::npos) return 0;
   std::size_t count = 0;
-  for (std::size_t i = first; i < mantissa.size(); ++i)
-    count += testing::is_decimal_digit(mantissa[i]);
+  for (std::size_t i = first; i < mantissa.size(); ++i) {
+    if (testing::is_decimal_digit(mantissa[i])) ++count;
+  }
   return count;
 }
 
@@ -108,7 +109,9 @@ bool is_fxx_case(const std::string& line) {
   if (line.size() < 32) return false;
   for (std::size_t i = 0; i < 31; ++i) {
     const bool blank_due = i == 4 || i == 13 || i == 30;
-    if (blank_due != (line[i] == ' ') || (!blank_due && !std::isxdigit(line[i]))) return false;
+    if (blank_due != (line[i] == ' ') ||
+        (!blank_due && std::isxdigit(static_cast<unsigned char>(line[i])) == 0))
+      return false;
   }
   return true;
 }

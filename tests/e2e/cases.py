@@ -1,36 +1,29 @@
 """End-to-end cases: the arguments neocap gets, what it must print, and its exit status."""
 
-USAGE = (
-    "[neocap v1.0, by the neocap authors, Jun95]\n"
-    "Match transformer impedence to capacitor\n\n"
-    "usage: neocap [parm1] [parm2] {parm3}\n"
-    "  where: parm1 - neon sign transformer output voltage\n"
-    "         parm2 - neon sign transformer current in milliamps\n"
-    "         parm3 - current cycle rate - defaults to 60 Hz for US\n"
-    "\nExamples: neocap 15000 30 \n"
-    "            neocap 12000 120 60\n"
-    "            neocap 15000 60 120"
-)
+import os
+import sys
 
-CURRENT = "\nCurrent must be greater than 0!"
-CYCLE_RATE = "\nCurrent cycle rate must be greater than 0!"
-ZERO_VOLTAGE = "\nVoltage must not be 0!"
-RANGE = "\nValue out of range!"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+# pylint: disable=wrong-import-position
+from texts import CURRENT, CYCLE_RATE, RANGE, USAGE, ZERO_VOLTAGE  # noqa: E402
+from texts import report as report_bytes  # noqa: E402
 
 
 def report(imped, cap, watts):
-    return (
-        f"\nTransformer impedence  : {imped} ohm(s)\n"
-        f"Matched capacitance    : {cap} uF\n"
-        f"Wattage                : {watts} watts\n"
-    )
+    return report_bytes(imped.encode(), cap.encode(), watts.encode())
 
 
 R_15000_30 = report("500000.000", "0.00530516", "450.00")
+INF_REPORT = report("+INF", "0.00000000", "+INF")
+
+# The longest single argument Linux passes: 32 pages less the terminating NUL.
+LONGEST = 32 * 4096 - 1
+HIGH_BYTES = bytes(range(0x80, 0x100))
 
 # (label, arguments, expected standard output, exit status)
 CASES = [
-    # When the usage text is shown
+    # When the usage text is shown: the count, and only the second character of the first
     ("no parameters", [], USAGE, 0),
     ("one parameter", ["15000"], USAGE, 0),
     ("slash help", ["/?", "30"], USAGE, 0),
@@ -38,11 +31,13 @@ CASES = [
     ("dash help alone", ["-?"], USAGE, 0),
     ("question mark second", ["1?", "30"], USAGE, 0),
     ("two question marks", ["??", "30", "60"], USAGE, 0),
+    ("high byte then question mark", [b"\xff?", "30"], USAGE, 0),
+    ("a thousand help requests", ["-?"] * 1000, USAGE, 0),
     ("lone question mark is a voltage", ["?", "30"], ZERO_VOLTAGE, 1),
     ("empty first parameter", ["", "30"], ZERO_VOLTAGE, 1),
     ("question mark third", ["-x?", "30"], ZERO_VOLTAGE, 1),
     ("help text later is ignored", ["15000", "30", "50", "9", "-?"], R_15000_30, 0),
-    # Reports
+    # Reports whose digits show every single-precision store and ties to even
     ("default 60 Hz", ["15000", "30"], R_15000_30, 0),
     ("readme example", ["12000", "120", "60"], report("100000.000", "0.02652583", "1440.00"), 0),
     ("120 Hz", ["15000", "60", "120"], report("250000.000", "0.00530516", "900.00"), 0),
@@ -50,17 +45,30 @@ CASES = [
     ("single-precision impedance", ["2000", "30"], report("66666.672", "0.03978873", "60.00"), 0),
     ("impedance tie to even", ["7000", "23"], report("304347.812", "0.00871563", "161.00"), 0),
     ("wattage tie to even", ["9", "125"], report("72.000", "36.84142303", "1.12"), 0),
+    # The voltage read is 1 + 2^-24, midway between two floats; its store keeps the even 1.0
+    # (rounding up would print 2652.58203125).
+    ("voltage store ties to even", ["1.00000005960464478", "1000"],
+     report("1.000", "2652.58251953", "1.00"), 0),
+    ("ten-figure two pi", ["2827", "145", "1000"], report("19496.553", "0.00816323", "409.91"), 0),
+    # Which parameters are read, and how
     ("50 Hz", ["15000", "30", "50"], report("500000.000", "0.00636620", "450.00"), 0),
     ("fourth parameter drops the frequency", ["15000", "30", "50", "9"], R_15000_30, 0),
     ("explicit 60 Hz", ["15000", "30", "60"], R_15000_30, 0),
+    ("a thousand arguments", ["15000", "30"] + ["60"] * 998, R_15000_30, 0),
     ("trailing text", ["15000V", "30mA"], R_15000_30, 0),
     ("blanks and signs", [" \t+15000", "\n30", "+6e1"], R_15000_30, 0),
+    ("vertical tab and form feed", ["\v\f15000", "\r30"], R_15000_30, 0),
+    ("delete and backspace after", ["15000\x7f", "30\x08"], R_15000_30, 0),
+    ("high bytes after the numbers", [b"15000" + HIGH_BYTES, b"30" + HIGH_BYTES], R_15000_30, 0),
+    ("empty fourth", ["15000", "30", "", ""], R_15000_30, 0),
+    # Voltages that are computed as they stand
     ("negative voltage", ["-15000", "30"], report("-500000.000", "-0.00530516", "-450.00"), 0),
-    ("infinite voltage", ["+INF", "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("infinite voltage", ["+INF", "30"], INF_REPORT, 0),
     ("negative infinite voltage", ["-INF", "30"], report("-INF", "-0.00000000", "-INF"), 0),
-    ("voltage beyond single precision", ["1e39", "30"], report("+INF", "0.00000000", "+INF"), 0),
-    ("voltage beyond double", ["1e400", "30"], report("+INF", "0.00000000", "+INF"), 0),
-    ("negative voltage beyond single", ["-1e39", "30", "50"], report("-INF", "-0.00000000", "-INF"), 0),
+    ("voltage beyond single precision", ["1e39", "30"], INF_REPORT, 0),
+    ("voltage beyond double", ["1e400", "30"], INF_REPORT, 0),
+    ("negative voltage beyond single", ["-1e39", "30", "50"], report("-INF", "-0.00000000", "-INF"),
+     0),
     # The current is checked first
     ("zero current", ["15000", "0"], CURRENT, 1),
     ("negative current", ["15000", "-30"], CURRENT, 1),
@@ -70,12 +78,16 @@ CASES = [
     ("current underflowing to zero", ["15000", "1e-50"], CURRENT, 1),
     ("bad current and frequency", ["15000", "0", "0"], CURRENT, 1),
     ("bad current beats zero voltage", ["0", "-1"], CURRENT, 1),
+    ("all empty", ["", ""], CURRENT, 1),
+    ("empty current", ["15000", ""], CURRENT, 1),
     # Then the frequency, when exactly three parameters are given
     ("zero frequency", ["15000", "30", "0"], CYCLE_RATE, 1),
     ("text frequency", ["15000", "30", "abc"], CYCLE_RATE, 1),
     ("negative frequency", ["15000", "30", "-60"], CYCLE_RATE, 1),
     ("NaN frequency", ["15000", "30", "+NAN"], CYCLE_RATE, 1),
     ("frequency underflowing to zero", ["15000", "30", "1e-330"], CYCLE_RATE, 1),
+    ("empty frequency", ["15000", "30", ""], CYCLE_RATE, 1),
+    ("high bytes frequency", ["15000", "30", HIGH_BYTES], CYCLE_RATE, 1),
     # A voltage that reads as zero
     ("zero voltage", ["0", "30"], ZERO_VOLTAGE, 1),
     ("negative zero voltage", ["-0", "30"], ZERO_VOLTAGE, 1),
@@ -83,6 +95,9 @@ CASES = [
     ("voltage underflowing to zero", ["1e-50", "30"], ZERO_VOLTAGE, 1),
     ("zero voltage with frequency", ["0", "30", "60"], ZERO_VOLTAGE, 1),
     ("zero voltage beats infinite current", ["0", "+INF"], ZERO_VOLTAGE, 1),
+    ("high bytes voltage", [HIGH_BYTES, "30"], ZERO_VOLTAGE, 1),
+    ("control characters", ["\x01\x02\x03", "30"], ZERO_VOLTAGE, 1),
+    ("escape sequence", ["\x1b[31m15000", "30"], ZERO_VOLTAGE, 1),
     # Values single precision cannot carry
     ("NaN voltage", ["+NAN", "30"], RANGE, 1),
     ("negative NaN voltage", ["-NAN", "30"], RANGE, 1),
@@ -98,44 +113,26 @@ CASES = [
     ("impedance underflows", ["1e-30", "1e30"], RANGE, 1),
     ("wattage overflows", ["3e38", "1e6"], RANGE, 1),
     ("capacitance overflows", ["1e-20", "1e10", "1e-30"], RANGE, 1),
-]
-
-# Output that cannot be written must not pass for success.
-WRITE_ERROR_CASES = [
-    ("report to a full disk", ["15000", "30"]),
-    ("usage to a full disk", []),
-    ("message to a full disk", ["15000", "0"]),
-]
-WRITE_ERROR_STDERR = "neocap: write error\n"
-
-# The longest single argument Linux passes: 32 pages less the terminating NUL.
-LONGEST = 32 * 4096 - 1
-HIGH_BYTES = bytes(range(0x80, 0x100))
-
-CASES += [
-    # Arguments as long as the system allows
-    ("longest digits voltage", ["1" * LONGEST, "30"], report("+INF", "0.00000000", "+INF"), 0),
+    # Arguments as long as the system allows: reading stays exact and linear
+    ("longest digits voltage", ["1" * LONGEST, "30"], INF_REPORT, 0),
     ("longest digits current", ["15000", "1" * LONGEST], RANGE, 1),
     ("longest leading zeros", ["0" * (LONGEST - 5) + "15000", "30"], R_15000_30, 0),
     ("longest fraction zeros", ["0." + "0" * (LONGEST - 3) + "1", "30"], ZERO_VOLTAGE, 1),
     ("longest exponent zeros", ["1.5e" + "0" * (LONGEST - 5) + "4", "30"], R_15000_30, 0),
-    ("longest exponent", ["1e" + "9" * (LONGEST - 2), "30"], report("+INF", "0.00000000", "+INF"), 0),
+    ("longest exponent", ["1e" + "9" * (LONGEST - 2), "30"], INF_REPORT, 0),
     ("longest negative exponent", ["15000", "30", "6e-" + "9" * (LONGEST - 3)], CYCLE_RATE, 1),
-    # Bytes no number contains
-    ("high bytes voltage", [HIGH_BYTES, "30"], ZERO_VOLTAGE, 1),
-    ("high bytes after the numbers", [b"15000" + HIGH_BYTES, b"30" + HIGH_BYTES], R_15000_30, 0),
-    ("high byte then question mark", [b"\xff?", "30"], USAGE, 0),
-    ("high bytes frequency", ["15000", "30", HIGH_BYTES], CYCLE_RATE, 1),
-    ("control characters", ["\x01\x02\x03", "30"], ZERO_VOLTAGE, 1),
-    ("escape sequence", ["\x1b[31m15000", "30"], ZERO_VOLTAGE, 1),
-    ("vertical tab and form feed", ["\v\f15000", "\r30"], R_15000_30, 0),
-    ("delete and backspace after", ["15000\x7f", "30\x08"], R_15000_30, 0),
-    # Empty arguments
-    ("all empty", ["", ""], CURRENT, 1),
-    ("empty current", ["15000", ""], CURRENT, 1),
-    ("empty frequency", ["15000", "30", ""], CYCLE_RATE, 1),
-    ("empty fourth", ["15000", "30", "", ""], R_15000_30, 0),
-    # Many arguments
-    ("a thousand arguments", ["15000", "30"] + ["60"] * 998, R_15000_30, 0),
-    ("a thousand help requests", ["-?"] * 1000, USAGE, 0),
 ]
+
+# Output that cannot be written must not pass for success: (label, arguments, how standard output
+# is broken, the C library's reason).
+WRITE_ERROR_CASES = [
+    ("report to a full disk", ["15000", "30"], "full", "No space left on device"),
+    ("usage to a full disk", [], "full", "No space left on device"),
+    ("message to a full disk", ["15000", "0"], "full", "No space left on device"),
+    ("report to a closed stdout", ["15000", "30"], "closed", "Bad file descriptor"),
+    ("usage to a closed stdout", [], "closed", "Bad file descriptor"),
+]
+
+
+def write_error(reason):
+    return f"neocap: write error: {reason}\n".encode()

@@ -31,7 +31,7 @@ class Runner:
         self.failures = []
 
     def expected(self, text):
-        return text.replace("\n", self.line_end).encode("latin-1")
+        return text.replace(b"\n", self.line_end.encode())
 
     def applies(self, args):
         """Windows turns arguments into UTF-16 and back, and caps the command line at 32 KiB."""
@@ -40,10 +40,11 @@ class Runner:
         encoded = encode(args)
         return sum(len(a) for a in encoded) < 30000 and all(a.isascii() for a in encoded)
 
-    def run(self, args, stdout=subprocess.PIPE):
+    def run(self, args, stdout=subprocess.PIPE, preexec_fn=None):
         encoded = encode(args)
         return subprocess.run(self.command + encoded, stdin=subprocess.DEVNULL, stdout=stdout,
-                              stderr=subprocess.PIPE, timeout=60, check=False)
+                              stderr=subprocess.PIPE, timeout=60, check=False,
+                              preexec_fn=preexec_fn)
 
     def check(self, label, got, want):
         """got and want map stdout, stderr and status to what was seen and what is due."""
@@ -84,14 +85,20 @@ def run_table(runner):
 
 
 def run_write_errors(runner):
-    if not os.path.exists("/dev/full"):
-        print("e2e: no /dev/full here; write-error cases skipped")
-        return
-    for label, args in cases.WRITE_ERROR_CASES:
-        with open("/dev/full", "wb") as full:
-            result = runner.run(args, stdout=full)
+    for label, args, broken, reason in cases.WRITE_ERROR_CASES:
+        if broken == "full":
+            if not os.path.exists("/dev/full"):
+                runner.skipped += 1
+                continue
+            with open("/dev/full", "wb") as full:
+                result = runner.run(args, stdout=full)
+        else:
+            if runner.windows:  # a Windows process gets no closed descriptor from wine
+                runner.skipped += 1
+                continue
+            result = runner.run(args, stdout=None, preexec_fn=lambda: os.close(1))
         runner.check(label, outcome(result),
-                     {"stderr": runner.expected(cases.WRITE_ERROR_STDERR), "status": 1})
+                     {"stderr": runner.expected(cases.write_error(reason)), "status": 1})
 
 
 def keep_wine_server(runner, emulator):

@@ -2,7 +2,14 @@
 written from the rules rather than from the C++ code."""
 
 import math
+import os
+import sys
 from fractions import Fraction
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+# pylint: disable=wrong-import-position
+from texts import CURRENT, CYCLE_RATE, RANGE, USAGE, ZERO_VOLTAGE, report  # noqa: E402
 
 SPACES = b" \t\n\v\f\r"
 DIGITS = b"0123456789"
@@ -10,17 +17,15 @@ KEPT_DIGITS = 18
 # Decimal exponents past which a value is infinite or zero in double, whatever its digits.
 EXPONENT_LIMIT = 400
 
-USAGE = (
-    b"[neocap v1.0, by the neocap authors, Jun95]\n"
-    b"Match transformer impedence to capacitor\n\n"
-    b"usage: neocap [parm1] [parm2] {parm3}\n"
-    b"  where: parm1 - neon sign transformer output voltage\n"
-    b"         parm2 - neon sign transformer current in milliamps\n"
-    b"         parm3 - current cycle rate - defaults to 60 Hz for US\n"
-    b"\nExamples: neocap 15000 30 \n"
-    b"            neocap 12000 120 60\n"
-    b"            neocap 15000 60 120"
-)
+
+
+def round_half_even(value):
+    """The integer nearest a non-negative Fraction, an exact half going to the even one."""
+    whole = math.floor(value)
+    rest = value - whole
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
+        whole += 1
+    return whole
 
 
 def round_binary(value, precision, min_exponent):
@@ -32,12 +37,7 @@ def round_binary(value, precision, min_exponent):
     if Fraction(2) ** exponent > value:
         exponent -= 1
     quantum = Fraction(2) ** (max(exponent, min_exponent) - (precision - 1))
-    scaled = value / quantum
-    whole = math.floor(scaled)
-    rest = scaled - whole
-    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
-        whole += 1
-    return whole * quantum
+    return round_half_even(value / quantum) * quantum
 
 
 def to_format(value, precision, min_exponent, max_exponent):
@@ -134,11 +134,7 @@ def fixed(value, decimals):
     """value printed with `decimals` decimals, exact, ties to even; +INF/-INF for infinities."""
     if math.isinf(value):
         return b"-INF" if value < 0 else b"+INF"
-    scaled = abs(Fraction(value)) * 10 ** decimals
-    whole = math.floor(scaled)
-    rest = scaled - whole
-    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
-        whole += 1
+    whole = round_half_even(abs(Fraction(value)) * 10 ** decimals)
     digits = str(whole).rjust(decimals + 1, "0")
     text = digits[:len(digits) - decimals] + ("." + digits[-decimals:] if decimals else "")
     return (b"-" if math.copysign(1.0, value) < 0 else b"") + text.encode()
@@ -170,22 +166,20 @@ def run(args):
     volts = to_single(read(args[0]))
     current = to_single(read(args[1]) / 1000.0)
     if not current > 0:
-        return b"\nCurrent must be greater than 0!", 1
+        return CURRENT, 1
     cyc_rate = to_single(0.00006)
     if len(args) == 3:
         cyc_rate = to_single(read(args[2]) / 1000000.0)
         if not cyc_rate > 0:
-            return b"\nCurrent cycle rate must be greater than 0!", 1
+            return CYCLE_RATE, 1
     if volts == 0:
-        return b"\nVoltage must not be 0!", 1
+        return ZERO_VOLTAGE, 1
     if math.isnan(volts) or is_subnormal(volts) or not is_normal(current) \
             or not is_normal(cyc_rate):
-        return b"\nValue out of range!", 1
+        return RANGE, 1
     imped = to_single(divide(volts, current))
     cap = to_single(divide(1.0, (imped * 6.283185308) * cyc_rate))
     watts = to_single(volts * current)
     if math.isfinite(volts) and not all(is_normal(x) for x in (imped, cap, watts)):
-        return b"\nValue out of range!", 1
-    return (b"\nTransformer impedence  : " + fixed(imped, 3) + b" ohm(s)\n"
-            b"Matched capacitance    : " + fixed(cap, 8) + b" uF\n"
-            b"Wattage                : " + fixed(watts, 2) + b" watts\n"), 0
+        return RANGE, 1
+    return report(fixed(imped, 3), fixed(cap, 8), fixed(watts, 2)), 0
