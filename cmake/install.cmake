@@ -1,20 +1,49 @@
-# Installation (bin/neocap, share/man/man1/neocap.1) and the Debian package.
+# Installation and the Debian package: bin/neocap, the manual page and changelog compressed as
+# Debian wants them (gzip -9n: no name, no time stamp, so builds are reproducible), the copyright
+# file, and the lintian override that explains the static link.
 include(GNUInstallDirs)
-install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/neocap.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(NEOCAP_MAINTAINER "neocap maintainers <maintainers@neocap.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
+
+set(neocap_packaging ${PROJECT_SOURCE_DIR}/packaging/deb)
+configure_file(${neocap_packaging}/changelog ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+configure_file(${neocap_packaging}/copyright ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+
+find_program(NEOCAP_GZIP gzip REQUIRED)
+set(neocap_compressed)
+foreach(file man/neocap.1 packaging/changelog)
+  get_filename_component(name ${file} NAME)
+  if(file MATCHES "^packaging/")
+    set(input ${PROJECT_BINARY_DIR}/${file})
+  else()
+    set(input ${PROJECT_SOURCE_DIR}/${file})
+  endif()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+    COMMAND ${NEOCAP_GZIP} -9nc ${input} > ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+    DEPENDS ${input} VERBATIM)
+  list(APPEND neocap_compressed ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+endforeach()
+add_custom_target(neocap_compressed_docs ALL DEPENDS ${neocap_compressed})
+
+install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/neocap.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/neocap)
+install(FILES ${neocap_packaging}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME neocap)
 
 set(CPACK_PACKAGE_NAME neocap)
 set(CPACK_PACKAGE_VENDOR "the neocap authors")
 set(CPACK_PACKAGE_CONTACT "${NEOCAP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "neon-sign transformer impedance, capacitance and wattage")
-set(CPACK_PACKAGE_DESCRIPTION
-    "neocap takes a neon-sign transformer's rated output voltage and current, and optionally the\n"
-    "mains frequency, and prints the transformer's impedance, the capacitance whose reactance\n"
-    "matches it at that frequency, and the wattage.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Debian wants description lines of at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "neocap takes a neon-sign transformer's rated output voltage and current,"
+  "and optionally the mains frequency, and prints the transformer's impedance,"
+  "the capacitance whose reactance matches it at that frequency, and the"
+  "wattage. Every figure is computed in single precision and printed with"
+  "its exact decimal digits, the same on every platform.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
