@@ -12,7 +12,7 @@ tarball=$cache/bookworm-apt.tar
 mkdir -p "$cache"
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
   echo "making a fresh Debian 12 root (cached in $tarball)"
-  mmdebstrap --quiet --variant=apt bookworm "$tarball.new"
+  mmdebstrap --quiet --variant=apt --format=tar bookworm "$tarball.new"
   mv "$tarball.new" "$tarball"
 fi
 
@@ -65,7 +65,8 @@ run_timed() {  # label, command, log file
 first_log=$root/first.log
 second_log=$root/second.log
 run_timed "first command (build and run the example)" "${commands[0]}" "$first_log"
-if ! grep -qF -- "$expected_report" <(tr -d '\r' <"$first_log"); then
+if ! python3 -c 'import sys; sys.exit(sys.argv[2] not in open(sys.argv[1]).read())' \
+    "$first_log" "$expected_report"; then
   tail -n 20 "$first_log"
   echo "FAIL: the first command did not print the example's report"
   exit 1

@@ -5,25 +5,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+targets=(read_number print_fixed neocap)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 work=$(mktemp -d)
 echo "fuzzing for ${seconds}s per target; corpora and artifacts in $work"
-pids=()
-for target in read_number print_fixed neocap; do
+declare -A pids
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
-  cp fuzz/corpus/$target/* "$work/$target/"
-  build/fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=1 \
+  cp fuzz/corpus/"$target"/* "$work/$target/"
+  build/fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/$target-" "$work/$target" >"$work/$target.log" 2>&1 &
-  pids+=($!)
+  pids[$target]=$!
 done
 
 status=0
-for i in 0 1 2; do
-  target=$(echo read_number print_fixed neocap | cut -d' ' -f$((i + 1)))
-  if wait "${pids[$i]}"; then
+for target in "${targets[@]}"; do
+  if wait "${pids[$target]}"; then
     echo "fuzz_$target: $(grep -m1 -E '^Done [0-9]+ runs' "$work/$target.log")"
   else
     echo "fuzz_$target FAILED:"
