@@ -50,5 +50,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NEOCAP_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+if(NEOCAP_DEB_ARCH)  # a cross build names its target; otherwise dpkg names the build machine's
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${NEOCAP_DEB_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 include(CPack)

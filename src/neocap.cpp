@@ -15,6 +15,9 @@
 #if !defined(FLT_EVAL_METHOD) || (FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1)
 #error "neocap needs double arithmetic evaluated in double (FLT_EVAL_METHOD 0 or 1)"
 #endif
+#if defined(__i386__) && FLT_EVAL_METHOD != 0
+#error "32-bit x86 builds need SSE2 arithmetic (-msse2 -mfpmath=sse)"
+#endif
 
 namespace neocap {
 namespace {

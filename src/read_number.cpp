@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace neocap {
@@ -108,12 +110,36 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
+
+// Digits × 10^exponent in one IEEE operation on two exact doubles, when both are exact: then the
+// result is correctly rounded. Done here, compiled for double arithmetic, because a C library's
+// conversion may take the same shortcut in x87 registers (32-bit x86), where the product is
+// rounded twice and can come out one unit in the last place off.
+std::optional<double> exact_shortcut(const Decimal& decimal) {
+  const long long power = decimal.exponent < 0 ? -decimal.exponent : decimal.exponent;
+  if (power >= static_cast<long long>(kExactPowersOfTen.size())) return std::nullopt;
+  std::uint64_t digits = 0;
+  for (std::size_t i = 0; i < decimal.count; ++i) {
+    digits = digits * 10 + static_cast<std::uint64_t>(decimal.digits[i] - '0');
+  }
+  if (digits > kLargestExactInteger) return std::nullopt;
+  const double scale = kExactPowersOfTen[static_cast<std::size_t>(power)];
+  const auto whole = static_cast<double>(digits);
+  return decimal.exponent < 0 ? whole / scale : whole * scale;
+}
+
 // Correctly rounded double of digits × 10^exponent.
 double to_double(const Decimal& decimal) {
   if (decimal.count == 0) return 0.0;
   const long long leading = static_cast<long long>(decimal.count) - 1 + decimal.exponent;
   if (leading > kSurelyInfinite) return std::numeric_limits<double>::infinity();
   if (leading < kSurelyZero) return 0.0;
+  if (const std::optional<double> exact = exact_shortcut(decimal)) return *exact;
 
   std::array<char, kSignificantDigits + 24> text{};
   char* end = std::copy_n(decimal.digits.data(), decimal.count, text.data());

@@ -128,6 +128,16 @@ TEST(ReadNumber, KeepsEighteenSignificantDigitsWithoutRounding) {
   });
 }
 
+TEST(ReadNumber, ExactOperandsRoundOnce) {
+  expect_reads({
+      // 153608231 × 10^18: rounding the product to 64 bits first (x87) lands one unit lower.
+      {"15.3608231E25", 0x1.fc3f3b8d68305p+86, 13},
+      {"123456789012345e-22", 0x1.a831bd731a26p-27, 19},
+      {"9007199254740993", 0x1p53, 16},  // 2^53 + 1: above the exact integers, converted fully
+      {"9007199254740992e22", 0x1.0f0cf064dd592p+126, 19},
+  });
+}
+
 TEST(ReadNumber, OverflowAndUnderflow) {
   expect_reads({
       {"1.7976931348623157e308", std::numeric_limits<double>::max(), 22},

@@ -6,6 +6,7 @@ import concurrent.futures
 import os
 import math
 import random
+import shlex
 import struct
 import subprocess
 import sys
@@ -111,13 +112,15 @@ def main():
     parser.add_argument("--count", type=int, default=4000)
     parser.add_argument("--seed", type=int, default=1995)
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--emulator", default="", help="command that runs the executable (qemu)")
     options = parser.parse_args()
+    command = shlex.split(options.emulator) + [options.exe]
 
     rng = random.Random(options.seed)
     command_lines = [command_line(rng) for _ in range(options.count)]
 
     def run_one(args):
-        result = subprocess.run([options.exe] + args, stdin=subprocess.DEVNULL,
+        result = subprocess.run(command + args, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=60, check=False)
         return result.stdout, result.stderr, result.returncode
 
