@@ -18,6 +18,9 @@ def parse_args():
     parser.add_argument("--windows", action="store_true",
                         help="a Windows program: CR LF line ends, and only arguments that the "
                              "Windows command line carries unchanged (ASCII, under 32 KiB)")
+    parser.add_argument("--no-closed-stdout", action="store_true",
+                        help="skip the closed standard output cases: the emulator opens a closed "
+                             "one on /dev/null before the program starts (node)")
     return parser.parse_args()
 
 
@@ -26,6 +29,7 @@ class Runner:
         self.command = shlex.split(options.emulator) + [options.exe]
         self.line_end = "\r\n" if options.windows else "\n"
         self.windows = options.windows
+        self.closed_stdout = not options.windows and not options.no_closed_stdout
         self.skipped = 0
         self.passed = 0
         self.failures = []
@@ -93,7 +97,7 @@ def run_write_errors(runner):
             with open("/dev/full", "wb") as full:
                 result = runner.run(args, stdout=full)
         else:
-            if runner.windows:  # a Windows process gets no closed descriptor from wine
+            if not runner.closed_stdout:  # wine and node hand the program an open one
                 runner.skipped += 1
                 continue
             result = runner.run(args, stdout=None, preexec_fn=lambda: os.close(1))
