@@ -1,0 +1,156 @@
+#!/usr/bin/env node
+// Drives the self-contained page in headless Chromium (the system's, never a downloaded one)
+// and compares every output with the native program's: through the fields, typed from the
+// keyboard, and through the calculator entry. Also checks that the page makes no network
+// request and logs no error, measures the time from load to ready and takes a screenshot.
+// Usage: node browser_test.cjs --page neocap.html --cases cases.json --screenshot report.png
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { pathToFileURL } = require("url");
+const { chromium } = require("playwright-core");
+
+function options() {
+  const args = process.argv.slice(2);
+  const value = (name) => {
+    const i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.length) throw new Error(`missing ${name}`);
+    return args[i + 1];
+  };
+  return { page: value("--page"), cases: value("--cases"), screenshot: value("--screenshot") };
+}
+
+// Chromium from a setting or from PATH: users' browsers are not always where Debian puts them.
+function findChromium() {
+  if (process.env.NEOCAP_CHROMIUM) return process.env.NEOCAP_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on PATH; set NEOCAP_CHROMIUM");
+}
+
+class Results {
+  constructor() {
+    this.passed = 0;
+    this.failures = [];
+  }
+  check(label, ok, detail) {
+    if (ok) this.passed++;
+    else this.failures.push(`${label}: ${detail}`);
+  }
+}
+
+async function typeFields(page, fields) {
+  const [voltage, current, frequency = ""] = fields;
+  await page.fill("#voltage", "");
+  await page.fill("#current", "");
+  await page.fill("#frequency", "");
+  await page.focus("#voltage");
+  await page.keyboard.type(voltage);
+  await page.keyboard.press("Tab");
+  await page.keyboard.type(current);
+  await page.keyboard.press("Tab");
+  await page.keyboard.type(frequency);
+  await page.keyboard.press("Enter");
+  return page.evaluate(() => ({
+    output: document.getElementById("output").textContent,
+    status: document.getElementById("status").textContent,
+    error: document.getElementById("output").classList.contains("error"),
+    command: document.getElementById("command").textContent,
+  }));
+}
+
+async function checkFields(page, cases, results) {
+  for (const c of cases) {
+    const want = Buffer.from(c.stdout, "base64").toString("latin1");
+    const got = await typeFields(page, c.fields);
+    const rejected = c.status !== 0;
+    results.check(`fields: ${c.label}`, got.output === want,
+                  `got ${JSON.stringify(got.output)}, want ${JSON.stringify(want)}`);
+    results.check(`fields: ${c.label} shown as ${rejected ? "an error" : "a result"}`,
+                  got.error === rejected && got.status.startsWith("Error:") === rejected,
+                  `status text ${JSON.stringify(got.status)}`);
+    const command = ["neocap", ...c.fields.filter((f, i) => i < 2 || f !== "")].join(" ");
+    results.check(`fields: ${c.label} command line`, got.command === command.replace("/?", "'/?'"),
+                  `got ${JSON.stringify(got.command)}`);
+  }
+}
+
+async function checkEntry(page, cases, results) {
+  const outcomes = await page.evaluate((entryCases) => {
+    const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const encode = (bytes) => btoa(String.fromCharCode(...bytes));
+    return entryCases.map((c) => {
+      const result = window.neocap.run(c.args.map(decode));
+      return { stdout: encode(result.output), status: result.status };
+    });
+  }, cases);
+  cases.forEach((c, i) => {
+    const got = outcomes[i];
+    results.check(`entry: ${c.label}`, got.stdout === c.stdout && got.status === c.status,
+                  `got ${got.status} ${Buffer.from(got.stdout, "base64").toString("latin1")}`);
+  });
+}
+
+async function main() {
+  const opts = options();
+  const cases = JSON.parse(fs.readFileSync(opts.cases, "utf8"));
+  const results = new Results();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    const pageUrl = pathToFileURL(path.resolve(opts.page)).href;
+    const context = await browser.newContext({ viewport: { width: 412, height: 915 } });
+    // Everything but the page itself is stopped and counted.
+    let intercepted = 0;
+    await context.route("**/*", (route) => {
+      if (route.request().url() === pageUrl) return route.continue();
+      intercepted++;
+      return route.abort();
+    });
+    const page = await context.newPage();
+    const requests = [];
+    const errors = [];
+    page.on("request", (request) => {
+      if (request.url() !== pageUrl) requests.push(request.url());
+    });
+    page.on("console", (message) => {
+      if (message.type() === "error") errors.push(message.text());
+    });
+    page.on("pageerror", (error) => errors.push(error.message));
+
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => document.body.dataset.ready === "true", null,
+                               { timeout: 30000 });
+    const readyAt = await page.evaluate(() => window.neocapReadyAt);
+    console.log(`web: load to ready ${readyAt.toFixed(1)} ms`);
+
+    await checkFields(page, cases.fields, results);
+    await checkEntry(page, cases.entry, results);
+
+    await typeFields(page, ["12000", "120", "60"]);
+    await page.screenshot({ path: opts.screenshot, fullPage: true });
+    console.log(`web: screenshot of a report in ${opts.screenshot}`);
+
+    results.check("no network request", requests.length === 0 && intercepted === 0,
+                  `${requests.length} requests, ${intercepted} intercepted: ${requests.join(", ")}`);
+    results.check("no error logged", errors.length === 0, errors.join("; "));
+  } finally {
+    await browser.close();
+  }
+  for (const failure of results.failures.slice(0, 20)) console.log(`FAIL ${failure.slice(0, 600)}`);
+  console.log(`web: ${results.passed} passed, ${results.failures.length} failed`);
+  process.exitCode = results.failures.length ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

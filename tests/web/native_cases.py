@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Writes the browser tests' cases as JSON, each with what the native program prints for it:
+a dozen end-to-end cases typed into the page's fields, then every end-to-end case of at most
+three parameters and generated command lines from the model's generator for the calculator
+entry."""
+
+import argparse
+import base64
+import json
+import os
+import random
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "model"))
+
+# pylint: disable=wrong-import-position
+import cases  # noqa: E402
+import check_against_model  # noqa: E402
+
+# End-to-end cases typed into the fields: reports, both given rejections, zero voltage, out of
+# range, the help text and trailing text.
+FIELD_CASES = [
+    "readme example", "default 60 Hz", "50 Hz", "single-precision current",
+    "impedance tie to even", "negative voltage", "infinite voltage", "zero current",
+    "zero frequency", "zero voltage", "impedance overflows near the top", "slash help",
+    "trailing text", "text voltage",
+]
+
+
+def encoded(args):
+    return [a if isinstance(a, bytes) else a.encode("latin-1") for a in args]
+
+
+def native(exe, args):
+    result = subprocess.run([exe] + args, stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=60, check=False)
+    return {"stdout": base64.b64encode(result.stdout).decode(), "status": result.returncode}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--exe", required=True, help="the native neocap executable")
+    parser.add_argument("--count", type=int, default=2000, help="generated command lines")
+    parser.add_argument("--out", required=True)
+    options = parser.parse_args()
+
+    table = {label: args for label, args, _, _ in cases.CASES}
+    fields = []
+    for label in FIELD_CASES:
+        args = encoded(table[label])
+        entry = {"label": label, "fields": [a.decode("ascii") for a in args]}
+        entry.update(native(options.exe, args))
+        fields.append(entry)
+
+    rng = random.Random(1995)
+    command_lines = [(label, encoded(args)) for label, args, _, _ in cases.CASES if len(args) <= 3]
+    command_lines += [(f"generated {i}", check_against_model.command_line(rng))
+                      for i in range(options.count)]
+    entry_cases = []
+    for label, args in command_lines:
+        entry = {"label": label, "args": [base64.b64encode(a).decode() for a in args]}
+        entry.update(native(options.exe, args))
+        entry_cases.append(entry)
+
+    with open(options.out, "w", encoding="utf-8") as out:
+        json.dump({"fields": fields, "entry": entry_cases}, out)
+    print(f"native: {len(fields)} field cases, {len(entry_cases)} entry cases written")
+
+
+if __name__ == "__main__":
+    main()

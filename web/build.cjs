@@ -1,0 +1,31 @@
+#!/usr/bin/env node
+// Writes the self-contained page: index.html with its style sheet and scripts inlined and the
+// calculator module embedded as base64, so that it works opened straight from disk.
+// Usage: node build.cjs calculator.wasm output.html
+"use strict";
+const fs = require("fs");
+const path = require("path");
+
+const [wasmFile, outputFile] = process.argv.slice(2);
+if (!wasmFile || !outputFile) {
+  process.stderr.write("usage: node build.cjs calculator.wasm output.html\n");
+  process.exit(2);
+}
+const here = __dirname;
+const read = (name) => fs.readFileSync(path.join(here, name), "utf8");
+
+function replaceOnce(text, from, to) {
+  if (!text.includes(from)) throw new Error(`index.html has no ${from}`);
+  return text.replace(from, () => to);
+}
+
+const wasm = fs.readFileSync(wasmFile).toString("base64");
+let page = read("index.html");
+page = replaceOnce(page, '<link rel="stylesheet" href="style.css">',
+                   `<style>\n${read("style.css")}</style>`);
+page = replaceOnce(page, '<script src="wasi.js"></script>', `<script>\n${read("wasi.js")}</script>`);
+page = replaceOnce(page, '<script src="page.js"></script>',
+                   `<script>window.NEOCAP_WASM = "${wasm}";</script>\n` +
+                   `<script>\n${read("page.js")}</script>`);
+fs.mkdirSync(path.dirname(outputFile), { recursive: true });
+fs.writeFileSync(outputFile, page);

@@ -1,0 +1,78 @@
+// The page's side of the calculator: fields in, the command line's exact report out.
+(function () {
+  "use strict";
+
+  const $ = (id) => document.getElementById(id);
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // The parameters exactly as typed; an empty frequency is left out (the 60 Hz default).
+  function parameters() {
+    const typed = [$("voltage").value, $("current").value];
+    if ($("frequency").value !== "") typed.push($("frequency").value);
+    return typed;
+  }
+
+  // A parameter as a POSIX shell would need it to arrive unchanged.
+  function quoted(parameter) {
+    if (/^[A-Za-z0-9._+=,:%@^-]+$/.test(parameter)) return parameter;
+    return "'" + parameter.replace(/'/g, "'\\''") + "'";
+  }
+
+  function describe(status, output) {
+    if (status !== 0) return "Error: input rejected (exit status " + status + ").";
+    return output.startsWith("[neocap") ? "Usage text (exit status 0)." : "Report (exit status 0).";
+  }
+
+  function show(calculator) {
+    const typed = parameters();
+    const result = calculator.run(typed.map((p) => encoder.encode(p)));
+    const output = decoder.decode(result.output);
+    $("output").textContent = output;
+    $("output").classList.toggle("error", result.status !== 0);
+    $("status").textContent = describe(result.status, output);
+    $("command").textContent = ["neocap", ...typed.map(quoted)].join(" ");
+    $("copied").textContent = "";
+  }
+
+  async function copyCommand() {
+    const text = $("command").textContent;
+    try {
+      await navigator.clipboard.writeText(text);
+      $("copied").textContent = "Copied.";
+    } catch {
+      const range = document.createRange();
+      range.selectNodeContents($("command"));
+      const selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      $("copied").textContent = "Selected: copy it with your keyboard.";
+    }
+  }
+
+  async function start() {
+    const module = await WebAssembly.compile(fromBase64(window.NEOCAP_WASM));
+    const calculator = NeocapWasi.calculator(module);
+    window.neocap = calculator; // the tests call the calculator directly too
+    $("calculator").addEventListener("submit", (event) => {
+      event.preventDefault();
+      show(calculator);
+    });
+    $("copy").addEventListener("click", copyCommand);
+    $("compute").disabled = false;
+    $("status").textContent = "Ready.";
+    window.neocapReadyAt = performance.now();
+    document.body.dataset.ready = "true";
+  }
+
+  start().catch((error) => {
+    $("status").textContent = "Error: the calculator could not start (" + error.message + ").";
+  });
+})();
