@@ -1,5 +1,7 @@
 // The calculator as a WASI reactor for the web page: the page writes the argument vector into
 // fixed storage, calls neocap_run, and reads the output back. Nothing is allocated.
+#include "web_entry.hpp"
+
 #include <array>
 #include <cstddef>
 
@@ -18,17 +20,24 @@ std::size_t output_size = 0;
 
 }  // namespace
 
+// Exported from the WebAssembly module under these names; plain C functions elsewhere (tests).
+#if defined(__wasm__)
+#define NEOCAP_EXPORT(name) [[clang::export_name(name)]]
+#else
+#define NEOCAP_EXPORT(name)
+#endif
+
 extern "C" {
 
 // Where the page writes argc NUL-terminated arguments (the program name first), and its size.
-[[clang::export_name("neocap_arguments")]] char* neocap_arguments() { return arguments.data(); }
-[[clang::export_name("neocap_arguments_size")]] std::size_t neocap_arguments_size() {
+NEOCAP_EXPORT("neocap_arguments") char* neocap_arguments() { return arguments.data(); }
+NEOCAP_EXPORT("neocap_arguments_size") std::size_t neocap_arguments_size() {
   return arguments.size();
 }
 
 // Runs the calculator on the arguments written; returns its exit status, or -1 if they do not
 // fit (more than kMaxArguments, or the last one not terminated).
-[[clang::export_name("neocap_run")]] int neocap_run(int argc) {
+NEOCAP_EXPORT("neocap_run") int neocap_run(int argc) {
   if (argc < 1 || static_cast<std::size_t>(argc) > kMaxArguments) return -1;
   std::size_t offset = 0;
   for (int i = 0; i < argc; ++i) {
@@ -45,8 +54,6 @@ extern "C" {
 }
 
 // What the last run printed.
-[[clang::export_name("neocap_output")]] const char* neocap_output() { return output.data(); }
-[[clang::export_name("neocap_output_size")]] std::size_t neocap_output_size() {
-  return output_size;
-}
+NEOCAP_EXPORT("neocap_output") const char* neocap_output() { return output.data(); }
+NEOCAP_EXPORT("neocap_output_size") std::size_t neocap_output_size() { return output_size; }
 }
