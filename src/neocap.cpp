@@ -3,21 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <string_view>
 
 #include "print_fixed.hpp"
 #include "read_number.hpp"
-
-// The figures depend on every store rounding to single precision while the arithmetic between
-// stores runs in double; excess precision (x87) would change the printed digits.
-#if !defined(FLT_EVAL_METHOD) || (FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1)
-#error "neocap needs double arithmetic evaluated in double (FLT_EVAL_METHOD 0 or 1)"
-#endif
-#if defined(__i386__) && FLT_EVAL_METHOD != 0
-#error "32-bit x86 builds need SSE2 arithmetic (-msse2 -mfpmath=sse)"
-#endif
+#include "strict_double.hpp"
 
 namespace neocap {
 namespace {

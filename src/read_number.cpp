@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+#include "strict_double.hpp"
+
 namespace neocap {
 namespace {
 
