@@ -37,7 +37,7 @@ PY
 )
 
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+trap 'rm -rf --one-file-system "$root"' EXIT  # never into a mount left behind
 tar -C "$root" -xf "$tarball"
 git clone -q . "$root/root/neocap"
 cp /etc/resolv.conf "$root/etc/resolv.conf"

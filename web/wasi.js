@@ -7,7 +7,7 @@
 })(typeof self !== "undefined" ? self : this, function () {
   "use strict";
 
-  const ERRNO = { SUCCESS: 0, BADF: 8, INVAL: 28, IO: 29, NOSPC: 51, PIPE: 64, SPIPE: 70 };
+  const ERRNO = { SUCCESS: 0, BADF: 8, IO: 29, NOSPC: 51, PIPE: 64, SPIPE: 70 };
   const HOST_ERRORS = { EBADF: ERRNO.BADF, ENOSPC: ERRNO.NOSPC, EPIPE: ERRNO.PIPE };
   const CHARACTER_DEVICE = 2;
 
