@@ -9,6 +9,7 @@ const { runCommand } = require("./wasi.js");
 
 // The raw bytes of this process's trailing arguments, from /proc where there is one.
 function rawArguments(count) {
+  if (count === 0) return [];
   let raw;
   try {
     raw = fs.readFileSync("/proc/self/cmdline");
@@ -23,7 +24,7 @@ function rawArguments(count) {
       start = i + 1;
     }
   }
-  return count === 0 ? [] : entries.slice(-count);
+  return entries.slice(-count);
 }
 
 function write(fd, bytes) {

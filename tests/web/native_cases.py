@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "model"))
 # pylint: disable=wrong-import-position
 import cases  # noqa: E402
 import check_against_model  # noqa: E402
+from run_e2e import encode  # noqa: E402
 
 # End-to-end cases typed into the fields: reports, both given rejections, zero voltage, out of
 # range, the help text and trailing text.
@@ -28,10 +29,6 @@ FIELD_CASES = [
     "zero frequency", "zero voltage", "impedance overflows near the top", "slash help",
     "trailing text", "text voltage",
 ]
-
-
-def encoded(args):
-    return [a if isinstance(a, bytes) else a.encode("latin-1") for a in args]
 
 
 def native(exe, args):
@@ -50,13 +47,13 @@ def main():
     table = {label: args for label, args, _, _ in cases.CASES}
     fields = []
     for label in FIELD_CASES:
-        args = encoded(table[label])
+        args = encode(table[label])
         entry = {"label": label, "fields": [a.decode("ascii") for a in args]}
         entry.update(native(options.exe, args))
         fields.append(entry)
 
     rng = random.Random(1995)
-    command_lines = [(label, encoded(args)) for label, args, _, _ in cases.CASES if len(args) <= 3]
+    command_lines = [(label, encode(args)) for label, args, _, _ in cases.CASES if len(args) <= 3]
     command_lines += [(f"generated {i}", check_against_model.command_line(rng))
                       for i in range(options.count)]
     entry_cases = []
