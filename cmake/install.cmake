@@ -30,6 +30,12 @@ install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/neocap.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_BINARY_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/neocap)
+if(WIN32)
+  # No package on Windows: the licence travels beside the executable, in the build and installed.
+  add_custom_command(TARGET neocap POST_BUILD VERBATIM
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE $<TARGET_FILE_DIR:neocap>)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${neocap_packaging}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME neocap)
 
@@ -54,4 +60,13 @@ if(NEOCAP_DEB_ARCH)  # a cross build names its target; otherwise dpkg names the 
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${NEOCAP_DEB_ARCH})
 endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The static binary carries the C library and GCC's runtime: Built-Using names their sources.
+# CPack has no field for it, so it rides on the Source field's line (the source is neocap).
+if(NEOCAP_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include(${PROJECT_SOURCE_DIR}/cmake/built-using.cmake)
+  neocap_built_using(neocap_built_using)
+  if(neocap_built_using)
+    set(CPACK_DEBIAN_PACKAGE_SOURCE "neocap\nBuilt-Using: ${neocap_built_using}")
+  endif()
+endif()
 include(CPack)
