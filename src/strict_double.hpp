@@ -1,13 +1,23 @@
 // The figures depend on every store rounding to single precision while the arithmetic between
-// stores runs in double, and the reader's exact shortcut on one double operation rounding once:
-// excess precision (x87, FLT_EVAL_METHOD 2) would change the printed digits.
+// stores runs in double, and the reader's exact shortcut on one double operation rounding once.
+// Each floating-point mode the build accepts is named below with the reason it gives those
+// digits; any other mode (x87 excess precision, FLT_EVAL_METHOD 2) stops the build.
 #pragma once
 
 #include <cfloat>
 
-#if !defined(FLT_EVAL_METHOD) || (FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1)
-#error "neocap needs double arithmetic evaluated in double (FLT_EVAL_METHOD 0 or 1)"
-#endif
-#if defined(__i386__) && FLT_EVAL_METHOD != 0
+#if !defined(FLT_EVAL_METHOD)
+#error "neocap needs to know how the compiler evaluates floating point (FLT_EVAL_METHOD)"
+#elif FLT_EVAL_METHOD == 0 && (!defined(__i386__) || defined(__SSE2_MATH__))
+// Each operation evaluates in its own type: SSE2 on x86 (64-bit, and 32-bit with
+// -msse2 -mfpmath=sse), Arm, s390x, WebAssembly. Double operations round once, to double.
+#define NEOCAP_FP_MODE_NATIVE 1
+#elif FLT_EVAL_METHOD == 1 && !defined(__i386__)
+// Float operations evaluate in double, double in double: stores still round to single, and
+// double operations round once.
+#define NEOCAP_FP_MODE_FLOAT_AS_DOUBLE 1
+#elif defined(__i386__)
 #error "32-bit x86 builds need SSE2 arithmetic (-msse2 -mfpmath=sse)"
+#else
+#error "neocap needs double arithmetic evaluated in double (FLT_EVAL_METHOD 0 or 1)"
 #endif
