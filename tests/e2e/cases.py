@@ -5,9 +5,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-# pylint: disable=wrong-import-position
-from texts import CURRENT, CYCLE_RATE, RANGE, USAGE, ZERO_VOLTAGE  # noqa: E402
-from texts import report as report_bytes  # noqa: E402
+from texts import CURRENT, CYCLE_RATE, RANGE, USAGE, ZERO_VOLTAGE
+from texts import report as report_bytes
 
 
 def report(imped, cap, watts):

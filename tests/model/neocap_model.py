@@ -8,8 +8,7 @@ from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-# pylint: disable=wrong-import-position
-from texts import CURRENT, CYCLE_RATE, RANGE, USAGE, ZERO_VOLTAGE, report  # noqa: E402
+from texts import CURRENT, CYCLE_RATE, RANGE, USAGE, ZERO_VOLTAGE, report
 
 SPACES = b" \t\n\v\f\r"
 DIGITS = b"0123456789"

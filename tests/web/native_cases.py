@@ -16,10 +16,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "model"))
 
-# pylint: disable=wrong-import-position
-import cases  # noqa: E402
-import check_against_model  # noqa: E402
-from run_e2e import encode  # noqa: E402
+import cases
+import check_against_model
+from run_e2e import encode
 
 # End-to-end cases typed into the fields: reports, both given rejections, zero voltage, out of
 # range, the help text and trailing text.
