@@ -10,7 +10,7 @@ exe=${1:-}
 if [ -z "$exe" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target neocap >/dev/null
-  exe=build/release/src/neocap
+  exe=build/release/cli/neocap
 fi
 exe=$(readlink -f "$exe")
 

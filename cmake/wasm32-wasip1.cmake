@@ -9,12 +9,13 @@ set(CMAKE_C_COMPILER clang-22)
 set(CMAKE_CXX_COMPILER clang++-22)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasip1)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasip1)
+set(NEOCAP_PLATFORM wasi)  # tests/platforms/wasi.json
 
 set(neocap_wasi_flags "-nostdlibinc -isystem /usr/include/wasm32-wasi -fno-exceptions")
 set(CMAKE_C_FLAGS_INIT "${neocap_wasi_flags}")
 set(CMAKE_CXX_FLAGS_INIT
     "-nostdinc++ -isystem /usr/include/wasm32-wasi/c++/v1 ${neocap_wasi_flags}")
-# Start files are chosen per program (command or reactor): see src/CMakeLists.txt.
+# Start files are chosen per program (command or reactor): see web/CMakeLists.txt.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L/usr/lib/wasm32-wasi -nostartfiles")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)  # checks compile only: no start file yet
 set(NEOCAP_WASI_LIB /usr/lib/wasm32-wasi)

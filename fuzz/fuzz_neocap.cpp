@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "neocap.hpp"
+#include "calculator.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "neocap.hpp"
+#include "calculator.hpp"
 
 namespace {
 

@@ -32,7 +32,7 @@ def main():
     options = parser.parse_args()
     source = pathlib.Path(options.source)
 
-    documents = {"README.md": "```", "man/neocap.1": ".fi"}
+    documents = {"README.md": "```", "cli/neocap.1": ".fi"}
     passed = failed = 0
     for name, block_end in documents.items():
         lines = (source / name).read_text(encoding="utf-8").splitlines()

@@ -4,45 +4,35 @@ standard error and exit status byte for byte."""
 
 import argparse
 import os
-import shlex
 import subprocess
 import sys
 
 import cases
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platforms"))
+import platform_profile
+
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exe", required=True, help="the neocap executable")
-    parser.add_argument("--emulator", default="", help="command that runs the executable (wine)")
-    parser.add_argument("--windows", action="store_true",
-                        help="a Windows program: CR LF line ends, and only arguments that the "
-                             "Windows command line carries unchanged (ASCII, under 32 KiB)")
-    parser.add_argument("--no-closed-stdout", action="store_true",
-                        help="skip the closed standard output cases: the emulator opens a closed "
-                             "one on /dev/null before the program starts (node)")
+    platform_profile.add_arguments(parser)
     return parser.parse_args()
 
 
 class Runner:
     def __init__(self, options):
-        self.command = shlex.split(options.emulator) + [options.exe]
-        self.line_end = "\r\n" if options.windows else "\n"
-        self.windows = options.windows
-        self.closed_stdout = not options.windows and not options.no_closed_stdout
+        self.platform = platform_profile.from_options(options)
+        self.command = list(self.platform.emulator) + [options.exe]
         self.skipped = 0
         self.passed = 0
         self.failures = []
 
     def expected(self, text):
-        return text.replace(b"\n", self.line_end.encode())
+        return self.platform.expected(text)
 
     def applies(self, args):
-        """Windows turns arguments into UTF-16 and back, and caps the command line at 32 KiB."""
-        if not self.windows:
-            return True
-        encoded = encode(args)
-        return sum(len(a) for a in encoded) < 30000 and all(a.isascii() for a in encoded)
+        return self.platform.carries(encode(args))
 
     def run(self, args, stdout=subprocess.PIPE, preexec_fn=None):
         encoded = encode(args)
@@ -91,13 +81,13 @@ def run_table(runner):
 def run_write_errors(runner):
     for label, args, broken, reason in cases.WRITE_ERROR_CASES:
         if broken == "full":
-            if not os.path.exists("/dev/full"):
+            if not has_full_device(runner):
                 runner.skipped += 1
                 continue
             with open("/dev/full", "wb") as full:
                 result = runner.run(args, stdout=full)
         else:
-            if not runner.closed_stdout:  # wine and node hand the program an open one
+            if not runner.platform.closed_stdout:
                 runner.skipped += 1
                 continue
             result = runner.run(args, stdout=None, preexec_fn=lambda: os.close(1))
@@ -105,11 +95,15 @@ def run_write_errors(runner):
                      {"stderr": runner.expected(cases.write_error(reason)), "status": 1})
 
 
-def keep_wine_server(runner, emulator):
+def has_full_device(runner):
+    return runner.platform.dev_full and os.path.exists("/dev/full")
+
+
+def keep_wine_server(runner):
     """Without a resident wineserver every run under wine pays seconds for its start. A first run
     starts the server; it is then told to stay until the end. Returns the server's command.
     The first run gets no pipes: the services wine starts with it would hold them open."""
-    command = shlex.split(emulator)
+    command = runner.platform.emulator
     if not command or not os.path.basename(command[0]).startswith("wine"):
         return None
     server = os.path.join(os.path.dirname(command[0]), "wineserver")
@@ -123,7 +117,7 @@ def keep_wine_server(runner, emulator):
 def main():
     options = parse_args()
     runner = Runner(options)
-    server = keep_wine_server(runner, options.emulator)
+    server = keep_wine_server(runner)
     try:
         run_table(runner)
         run_write_errors(runner)

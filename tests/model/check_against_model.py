@@ -6,13 +6,15 @@ import concurrent.futures
 import os
 import math
 import random
-import shlex
 import struct
 import subprocess
 import sys
 from fractions import Fraction
 
 import neocap_model
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platforms"))
+import platform_profile
 
 WORDS = [b"INF", b"NAN", b"inf", b"nan", b"INFINITY", b"NaN", b"Inf", b"?", b"/?", b"-?", b"1?",
          b"0x1A", b"0X10p3", b"abc", b"", b".", b"-", b"+", b"e5", b".e1", b"1e", b"1e+", b"1.2.3"]
@@ -112,12 +114,14 @@ def main():
     parser.add_argument("--count", type=int, default=4000)
     parser.add_argument("--seed", type=int, default=1995)
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
-    parser.add_argument("--emulator", default="", help="command that runs the executable (qemu)")
+    platform_profile.add_arguments(parser)
     options = parser.parse_args()
-    command = shlex.split(options.emulator) + [options.exe]
+    platform = platform_profile.from_options(options)
+    command = list(platform.emulator) + [options.exe]
 
     rng = random.Random(options.seed)
-    command_lines = [command_line(rng) for _ in range(options.count)]
+    command_lines = [args for args in (command_line(rng) for _ in range(options.count))
+                     if platform.carries(args)]
 
     def run_one(args):
         result = subprocess.run(command + args, stdin=subprocess.DEVNULL,
@@ -128,12 +132,15 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
         for args, got in zip(command_lines, pool.map(run_one, command_lines)):
             want_stdout, want_status = neocap_model.run(args)
-            want = (want_stdout, b"", want_status)
+            want = (platform.expected(want_stdout), b"", want_status)
             if got != want:
                 failures += 1
                 if failures <= 10:
                     print(f"FAIL {args!r}\n  got  {got!r}\n  want {want!r}")
-    print(f"model: {options.count - failures} passed, {failures} failed")
+    skipped = options.count - len(command_lines)
+    if skipped:
+        print(f"model: {skipped} generated lines cannot be carried to {platform.name}")
+    print(f"model: {len(command_lines) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "neocap.hpp"
+#include "calculator.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Matches a neon-sign transformer's impedance to a capacitor.
-#include "neocap.hpp"
+#include "calculator.hpp"
 
 #include <algorithm>
 #include <array>

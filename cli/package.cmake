@@ -6,29 +6,25 @@ include(GNUInstallDirs)
 set(NEOCAP_MAINTAINER "neocap maintainers <maintainers@neocap.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 
-set(neocap_packaging ${PROJECT_SOURCE_DIR}/packaging/deb)
-configure_file(${neocap_packaging}/changelog ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
-configure_file(${neocap_packaging}/copyright ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+set(neocap_deb ${CMAKE_CURRENT_SOURCE_DIR}/deb)
+set(neocap_staged ${CMAKE_CURRENT_BINARY_DIR}/staged)
+configure_file(${neocap_deb}/changelog ${neocap_staged}/changelog @ONLY)
+configure_file(${neocap_deb}/copyright ${neocap_staged}/copyright @ONLY)
 
 find_program(NEOCAP_GZIP gzip REQUIRED)
 set(neocap_compressed)
-foreach(file man/neocap.1 packaging/changelog)
-  get_filename_component(name ${file} NAME)
-  if(file MATCHES "^packaging/")
-    set(input ${PROJECT_BINARY_DIR}/${file})
-  else()
-    set(input ${PROJECT_SOURCE_DIR}/${file})
-  endif()
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}.gz
-    COMMAND ${NEOCAP_GZIP} -9nc ${input} > ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+foreach(input ${CMAKE_CURRENT_SOURCE_DIR}/neocap.1 ${neocap_staged}/changelog)
+  get_filename_component(name ${input} NAME)
+  add_custom_command(OUTPUT ${neocap_staged}/${name}.gz
+    COMMAND ${NEOCAP_GZIP} -9nc ${input} > ${neocap_staged}/${name}.gz
     DEPENDS ${input} VERBATIM)
-  list(APPEND neocap_compressed ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  list(APPEND neocap_compressed ${neocap_staged}/${name}.gz)
 endforeach()
 add_custom_target(neocap_compressed_docs ALL DEPENDS ${neocap_compressed})
 
 install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/packaging/neocap.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_BINARY_DIR}/packaging/copyright
+install(FILES ${neocap_staged}/neocap.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${neocap_staged}/changelog.gz ${neocap_staged}/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/neocap)
 if(WIN32)
   # No package on Windows: the licence travels beside the executable, in the build and installed.
@@ -36,7 +32,7 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE $<TARGET_FILE_DIR:neocap>)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${neocap_packaging}/lintian-overrides
+install(FILES ${neocap_deb}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME neocap)
 
 set(CPACK_PACKAGE_NAME neocap)
@@ -63,7 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The static binary carries the C library and GCC's runtime: Built-Using names their sources.
 # CPack has no field for it, so it rides on the Source field's line (the source is neocap).
 if(NEOCAP_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  include(${PROJECT_SOURCE_DIR}/cmake/built-using.cmake)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/built-using.cmake)
   neocap_built_using(neocap_built_using)
   if(neocap_built_using)
     set(CPACK_DEBIAN_PACKAGE_SOURCE "neocap\nBuilt-Using: ${neocap_built_using}")

@@ -8,7 +8,7 @@
 namespace neocap {
 
 // Everything one run prints fits here: the usage text, a message, or a three-line report whose
-// figures come from single-precision values (neocap.cpp checks each against it at compile time).
+// figures come from single-precision values (calculator.cpp checks each at compile time).
 inline constexpr std::size_t kOutputCapacity = 512;
 using OutputBuffer = std::array<char, kOutputCapacity>;
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "neocap.hpp"
+#include "calculator.hpp"
 
 namespace {
 
