@@ -27,10 +27,13 @@ using testing::printed;
 
 const std::filesystem::path kDataDir = NEOCAP_TESTDATA_DIR;
 
-#define REQUIRE_DATA(relative)                                                         \
-  if (!std::filesystem::exists(kDataDir / (relative)))                                 \
-  GTEST_SKIP() << "public test data not found at " << (kDataDir / (relative)).string() \
-               << "; these checks are skipped"
+// Where the corpora are required (CI), a missing one fails instead of skipping.
+#define REQUIRE_DATA(relative)                                                                    \
+  if (const std::filesystem::path path = kDataDir / (relative); !std::filesystem::exists(path)) { \
+    if (NEOCAP_REQUIRE_TESTDATA) FAIL() << "public test data required at " << path.string();      \
+    GTEST_SKIP() << "public test data not found at " << path.string()                             \
+                 << "; these checks are skipped";                                                 \
+  }
 
 std::vector<std::string> lines_of(const std::filesystem::path& file) {
   std::ifstream in(file);
