@@ -142,21 +142,36 @@ TEST(PublishedData, GlibcStrtodRoundingData) {
   }
 }
 
-// Tables that give only a float: the stored float must match wherever the correctly rounded
-// double, stored, gives that float (elsewhere the table shows double rounding on purpose).
+// Tables that give only a float, with a column saying whether glibc's strtof agrees. Every row's
+// float is checked against strtof, the correctly rounded float, where the table says it agrees.
+// The reader, which rounds to double and then stores a float, must give the table's float
+// wherever the correctly rounded double, stored, does too; the rows where rounding twice differs
+// are counted and not read. One: 1.000000059604644775390626 lies just above the halfway point
+// between 1 and the next float, its nearest double is that halfway point, and storing it rounds
+// to even, down to 1.
 void check_float_table(const std::filesystem::path& file, std::size_t bits_column) {
   Tally tally;
+  int double_rounding_rows = 0;
   for (const std::string& line : lines_of(file)) {
     const auto fields = fields_of(line);
     const std::string& text = fields.at(0);
-    if (!is_plain_decimal(text) || significant_digits(text) > kSignificantDigits) continue;
     const auto want = static_cast<std::uint32_t>(hex(fields.at(bits_column)));
+    const bool strtof_agrees = fields.at(bits_column + 1) == "1";
+    tally.expect((bits_of(std::strtof(text.c_str(), nullptr)) == want) == strtof_agrees,
+                 text + ": the table's float and strtof disagree unannounced");
+    if (!is_plain_decimal(text)) continue;
     const double correct = std::strtod(text.c_str(), nullptr);
-    if (bits_of(static_cast<float>(correct)) != want) continue;
+    if (bits_of(static_cast<float>(correct)) != want) {
+      ++double_rounding_rows;
+      continue;
+    }
     const ReadResult got = check_reading(tally, text, bits_of(correct));
-    tally.expect(bits_of(static_cast<float>(got.value)) == want,
-                 text + ": float differs from the table");
+    if (significant_digits(text) <= kSignificantDigits) {
+      tally.expect(bits_of(static_cast<float>(got.value)) == want,
+                   text + ": float differs from the table");
+    }
   }
+  std::cout << "  " << double_rounding_rows << " rows not read: double, then float, rounds twice\n";
 }
 
 TEST(PublishedData, DoubleConversionStrtofCases) {
