@@ -1,0 +1,23 @@
+// ESLint for the project's JavaScript: the page's script runs in the browser, the WASI shim in
+// the browser and in node, the build step and the runner in node, and the browser test in node
+// with functions it sends into the page.
+"use strict";
+const js = require("@eslint/js");
+
+const shared = { console: "readonly", TextEncoder: "readonly", TextDecoder: "readonly",
+                 WebAssembly: "readonly", atob: "readonly", btoa: "readonly" };
+const browser = { ...shared, window: "readonly", document: "readonly", navigator: "readonly",
+                  performance: "readonly", self: "readonly", NeocapWasi: "readonly" };
+const node = { ...shared, require: "readonly", module: "writable", process: "readonly",
+               Buffer: "readonly", __dirname: "readonly", globalThis: "readonly" };
+
+module.exports = [
+  { ignores: ["tests/web/node_modules/**"] },
+  js.configs.recommended,
+  { files: ["web/page.js"], languageOptions: { sourceType: "script", globals: browser } },
+  { files: ["web/wasi.js"],
+    languageOptions: { sourceType: "script", globals: { ...browser, ...node } } },
+  { files: ["**/*.cjs"], languageOptions: { sourceType: "commonjs", globals: node } },
+  { files: ["tests/web/browser_test.cjs"],
+    languageOptions: { globals: { ...node, ...browser } } },
+];
