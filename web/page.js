@@ -22,7 +22,7 @@
 
   // A parameter as a POSIX shell would need it to arrive unchanged.
   function quoted(parameter) {
-    if (/^[A-Za-z0-9._+=,:%@^-]+$/.test(parameter)) return parameter;
+    if (/^[A-Za-z0-9_@%+=:,./-]+$/.test(parameter)) return parameter;
     return "'" + parameter.replace(/'/g, "'\\''") + "'";
   }
 

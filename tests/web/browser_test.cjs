@@ -8,7 +8,18 @@
 const fs = require("fs");
 const path = require("path");
 const { pathToFileURL } = require("url");
-const { chromium } = require("playwright-core");
+
+// Installed by `npm ci` in tests/web, a step of its own: the build never reaches the network.
+function required(name) {
+  try {
+    return require(name);
+  } catch {
+    console.error(`${name} is not installed: run \`npm ci\` in ${__dirname}`);
+    process.exit(1);
+  }
+}
+const { chromium } = required("playwright-core");
+const { expect } = required("@playwright/test");
 
 function options() {
   const args = process.argv.slice(2);
@@ -43,39 +54,55 @@ class Results {
   }
 }
 
-async function typeFields(page, fields) {
-  const [voltage, current, frequency = ""] = fields;
-  await page.fill("#voltage", "");
-  await page.fill("#current", "");
-  await page.fill("#frequency", "");
-  await page.focus("#voltage");
-  await page.keyboard.type(voltage);
-  await page.keyboard.press("Tab");
-  await page.keyboard.type(current);
-  await page.keyboard.press("Tab");
-  await page.keyboard.type(frequency);
-  await page.keyboard.press("Enter");
-  return page.evaluate(() => ({
-    output: document.getElementById("output").textContent,
-    status: document.getElementById("status").textContent,
-    error: document.getElementById("output").classList.contains("error"),
-    command: document.getElementById("command").textContent,
-  }));
+// The page's controls, found as a person finds them: by their labels.
+function fieldsOf(page) {
+  return [page.getByLabel("Voltage (V)"), page.getByLabel("Current (mA)"),
+          page.getByLabel(/^Frequency \(Hz\)/)];
 }
 
+async function typeFields(page, fields) {
+  const inputs = fieldsOf(page);
+  for (const input of inputs) await input.fill("");
+  await inputs[0].focus();
+  for (const [i, text] of [fields[0], fields[1], fields[2] ?? ""].entries()) {
+    if (i > 0) await page.keyboard.press("Tab");
+    await page.keyboard.type(text);
+  }
+  await page.keyboard.press("Enter");
+}
+
+// The whole text, exactly: a string would be compared with its white space collapsed.
+function exactly(text) {
+  const escaped = text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  return new RegExp("^" + escaped + "$");
+}
+
+// Waits, retrying, for a locator to hold the text; a failure is counted, not thrown.
+async function expectText(results, label, locator, text) {
+  try {
+    await expect(locator).toHaveText(text, { timeout: 5000 });
+    results.check(label, true);
+  } catch (error) {
+    results.check(label, false, error.message.split("\n").slice(0, 4).join(" "));
+  }
+}
+
+// The previous case's texts are cleared first, so a text that does show is this case's.
 async function checkFields(page, cases, results) {
   for (const c of cases) {
-    const want = Buffer.from(c.stdout, "base64").toString("latin1");
-    const got = await typeFields(page, c.fields);
+    await page.evaluate(() => {
+      for (const id of ["command", "output", "status"]) document.getElementById(id).textContent = "";
+    });
+    await typeFields(page, c.fields);
     const rejected = c.status !== 0;
-    results.check(`fields: ${c.label}`, got.output === want,
-                  `got ${JSON.stringify(got.output)}, want ${JSON.stringify(want)}`);
-    results.check(`fields: ${c.label} shown as ${rejected ? "an error" : "a result"}`,
-                  got.error === rejected && got.status.startsWith("Error:") === rejected,
-                  `status text ${JSON.stringify(got.status)}`);
-    const command = ["neocap", ...c.fields.filter((f, i) => i < 2 || f !== "")].join(" ");
-    results.check(`fields: ${c.label} command line`, got.command === command.replace("/?", "'/?'"),
-                  `got ${JSON.stringify(got.command)}`);
+    await expectText(results, `fields: ${c.label} command line`, page.locator("#command"),
+                     exactly(c.command));
+    await expectText(results, `fields: ${c.label}`, page.locator("#output"),
+                     exactly(Buffer.from(c.stdout, "base64").toString("latin1")));
+    await expectText(results, `fields: ${c.label} shown as ${rejected ? "an error" : "a result"}`,
+                     page.locator("#status"), rejected ? /^Error:/ : /^(Report|Usage text) /);
+    const marked = await page.locator("#output").evaluate((e) => e.classList.contains("error"));
+    results.check(`fields: ${c.label} marked`, marked === rejected, `error mark ${marked}`);
   }
 }
 
