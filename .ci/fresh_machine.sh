@@ -44,6 +44,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # Runs one command in the root, with /proc and /dev mounted in a mount namespace of its own.
 in_root() {
+  # shellcheck disable=SC2016  # the inner shell expands $1 and $2
   unshare --mount --fork /bin/sh -c '
     mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" &&
     exec chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
