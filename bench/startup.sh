@@ -2,11 +2,27 @@
 # Start-up cost of `neocap 12000 120 60`: instructions per run under callgrind, and wall time in
 # one paired hyperfine run against /bin/true, an awk one-liner and GNU units.
 # Usage: bench/startup.sh [neocap executable, default: the release preset's build]
-# Needs valgrind, hyperfine, awk, units and python3 (all Debian packages).
+# Needs valgrind, hyperfine, units, python3, file and awk; building the program, cmake and g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 exe=${1:-}
+
+# Every tool is checked before anything runs, so that no figure comes out blank.
+needed=(valgrind:valgrind hyperfine:hyperfine units:units python3:python3 file:file awk:mawk)
+[ -n "$exe" ] || needed+=(cmake:cmake make:make g++:g++)
+missing=()
+for pair in "${needed[@]}"; do
+  if ! command -v "${pair%%:*}" >/dev/null; then
+    echo "bench/startup.sh: ${pair%%:*} is missing (Debian package ${pair#*:})" >&2
+    missing+=("${pair#*:}")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bench/startup.sh: apt-get install -y ${missing[*]}" >&2
+  exit 2
+fi
+
 if [ -z "$exe" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target neocap >/dev/null
@@ -14,23 +30,38 @@ if [ -z "$exe" ]; then
 fi
 exe=$(readlink -f "$exe")
 
-instructions() {  # instructions retired by one run of the command given
-  local out
+# Instructions retired by one run of the command given, under callgrind; with
+# --empty-environment, valgrind and the command start with no environment variables at all.
+instructions() {
+  local out count launcher=()
+  if [ "$1" = "--empty-environment" ]; then
+    launcher=(env -i)
+    shift
+  fi
   out=$(mktemp)
-  valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1
-  awk '/^summary:/ { print $2 }' "$out"
+  "${launcher[@]}" "$(command -v valgrind)" --tool=callgrind --callgrind-out-file="$out" "$@" \
+    >/dev/null 2>&1 || true
+  count=$(awk '/^summary:/ { print $2 }' "$out")
   rm -f "$out"
+  if [ -z "$count" ]; then
+    echo "bench/startup.sh: callgrind counted nothing for $*" >&2
+    return 1
+  fi
+  echo "$count"
 }
+
+with_environment=$(instructions "$exe" 12000 120 60)
+empty_environment=$(instructions --empty-environment "$exe" 12000 120 60)
+true_alone=$(instructions /bin/true)
 
 echo "machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo "date:    $(date -u +%Y-%m-%d)"
 echo "binary:  $(file -b "$exe" | cut -d, -f1-2), $(stat -c %s "$exe") bytes"
 echo
 echo "instructions per run (callgrind):"
-echo "  neocap, this environment ($(env | wc -l) variables): $(instructions "$exe" 12000 120 60)"
-echo "  neocap, empty environment:  $(env -i "$(command -v valgrind)" --tool=callgrind \
-  --callgrind-out-file=/dev/stdout "$exe" 12000 120 60 2>/dev/null | awk '/^summary:/ { print $2 }')"
-echo "  /bin/true:                  $(instructions /bin/true)"
+echo "  neocap, this environment ($(env | wc -l) variables): $with_environment"
+echo "  neocap, empty environment:  $empty_environment"
+echo "  /bin/true:                  $true_alone"
 echo
 
 awk_figures='BEGIN { v = 12000; a = 120 / 1000; f = 60; z = v / a;
