@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Runs the README's two set-up commands, taken from the README itself, as a new user would: in a
-# fresh Debian 12 root made with `mmdebstrap --variant=apt bookworm`, as root, in a clone of this
-# checkout. Fails when a command fails, when the first does not print the example's report, or
-# when the second does not end with every test passed. Needs root, mmdebstrap and the network to
-# Debian's mirror. The root's tarball is cached for a week in NEOCAP_CI_CACHE.
+# Runs every shell command of the README, read from the README itself, as a new user would: each
+# section (a ## or ### heading with ```sh blocks) in a fresh Debian 12 root of its own, made with
+# `mmdebstrap --variant=apt bookworm`, as root, in a clone of this checkout. A section's blocks
+# run one after the other in its root; sections run side by side. Blocks marked ```sh skip are
+# counted and not run. Fails when a command fails, and when the set-up section's first command
+# does not print the example's report or its second does not end with every test passed.
+# Needs root, mmdebstrap and the network to Debian's mirror (and to npm for the browser).
+# The root's tarball is cached for a week in NEOCAP_CI_CACHE; NEOCAP_FRESH_JOBS sections run at
+# once (default: one per core, at least two, as apt mostly waits on the network).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cache=${NEOCAP_CI_CACHE:-/var/cache/neocap-ci}
 tarball=$cache/bookworm-apt.tar
+jobs=${NEOCAP_FRESH_JOBS:-$(($(nproc) > 2 ? $(nproc) : 2))}
 mkdir -p "$cache"
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
   echo "making a fresh Debian 12 root (cached in $tarball)"
@@ -16,66 +21,143 @@ if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
   mv "$tarball.new" "$tarball"
 fi
 
-# The two commands of the README's set-up section, and the report its example shows.
-mapfile -t commands < <(python3 - <<'PY'
-import re
+work=$(mktemp -d)
+cleanup() {
+  wait  # sections still running finish first: their roots are removed after
+  rm -rf --one-file-system "$work"  # never into a mount left behind
+}
+trap cleanup EXIT
+
+# The README's sections, one folder each: block files 1.sh, 2.sh, ... and the skipped count.
+python3 - "$work" <<'PY'
+import os, re, sys
 text = open("README.md", encoding="utf-8").read()
-section = text.split("\n## Set-up\n", 1)[1].split("\n## ", 1)[0]
-for block in re.findall(r"```sh\n(.*?)```", section, re.S):
-    print(block.strip())
+parts = re.split(r"^(#{2,3} .+)$", text, flags=re.M)
+number = 0
+for heading, body in zip(parts[1::2], parts[2::2]):
+    blocks = re.findall(r"^```sh( skip)?\n(.*?)^```$", body, flags=re.S | re.M)
+    if not blocks:
+        continue
+    number += 1
+    name = re.sub(r"[^A-Za-z0-9]+", "-", heading.lstrip("# ")).strip("-").lower()
+    folder = os.path.join(sys.argv[1], f"{number:02d}-{name}")
+    os.makedirs(folder)
+    run = [code.strip() for skip, code in blocks if not skip]
+    for i, code in enumerate(run, 1):
+        open(os.path.join(folder, f"{i}.sh"), "w", encoding="utf-8").write(code + "\n")
+    open(os.path.join(folder, "skipped"), "w").write(str(len(blocks) - len(run)))
 PY
-)
-if [ ${#commands[@]} -ne 2 ]; then
-  echo "the README's set-up section must hold exactly two commands, found ${#commands[@]}"
-  exit 1
-fi
 expected_report=$(python3 - <<'PY'
 text = open("README.md", encoding="utf-8").read()
-example = text.split("$ neocap 12000 120 60\n", 1)[1].split("```", 1)[0]
-print(example, end="")
+print(text.split("$ neocap 12000 120 60\n", 1)[1].split("```", 1)[0], end="")
 PY
 )
 
-root=$(mktemp -d)
-trap 'rm -rf --one-file-system "$root"' EXIT  # never into a mount left behind
-tar -C "$root" -xf "$tarball"
-git clone -q . "$root/root/neocap"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The host's CA file, for npm, where the host's network needs one (NODE_EXTRA_CA_CERTS).
+extra_ca=/usr/local/share/neocap-ci/extra-ca.crt
+root_environment=(HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive)
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ]; then
+  root_environment+=("NODE_EXTRA_CA_CERTS=$extra_ca")
+fi
 
-# Runs one command in the root, with /proc and /dev mounted in a mount namespace of its own.
-in_root() {
-  # shellcheck disable=SC2016  # the inner shell expands $1 and $2
-  unshare --mount --fork /bin/sh -c '
-    mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" &&
-    exec chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-      DEBIAN_FRONTEND=noninteractive /bin/sh -c "cd /root/neocap && $2"' sh "$root" "$1" \
-    </dev/null
-}
-
-run_timed() {  # label, command, log file
-  local start=$SECONDS
-  echo "--- $1: $2"
-  if ! in_root "$2" >"$3" 2>&1; then
-    tail -n 40 "$3"
-    echo "FAIL: $1 failed"
-    exit 1
+# A fresh root with a clone of this checkout. The host's downloaded packages seed its apt cache:
+# apt checks each against the root's own fresh package lists, and nothing is installed from it.
+make_root() {  # folder
+  mkdir -p "$1"
+  tar -C "$1" -xf "$tarball"
+  git clone -q . "$1/root/neocap"
+  cp /etc/resolv.conf "$1/etc/resolv.conf"
+  if [ -n "${NODE_EXTRA_CA_CERTS:-}" ]; then
+    mkdir -p "$1$(dirname "$extra_ca")"
+    cp "$NODE_EXTRA_CA_CERTS" "$1$extra_ca"
   fi
-  echo "--- $1 passed in $((SECONDS - start)) s"
+  find /var/cache/apt/archives -maxdepth 1 -name '*.deb' \
+    -exec cp -l -t "$1/var/cache/apt/archives" {} + 2>/dev/null ||
+    find /var/cache/apt/archives -maxdepth 1 -name '*.deb' \
+      -exec cp -t "$1/var/cache/apt/archives" {} +
 }
 
-first_log=$root/first.log
-second_log=$root/second.log
-run_timed "first command (build and run the example)" "${commands[0]}" "$first_log"
-if ! python3 -c 'import sys; sys.exit(sys.argv[2] not in open(sys.argv[1]).read())' \
-    "$first_log" "$expected_report"; then
-  tail -n 20 "$first_log"
-  echo "FAIL: the first command did not print the example's report"
-  exit 1
-fi
-run_timed "second command (every test)" "${commands[1]}" "$second_log"
-tail -n 4 "$second_log"
-if ! grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$second_log"; then
-  echo "FAIL: the second command did not end with every test passed"
-  exit 1
-fi
-echo "fresh machine: both set-up commands passed"
+# Runs the root's /root/block.sh in the clone, with /proc and /dev mounted in a mount namespace
+# of its own and only the environment a root login would have.
+in_root() {  # root
+  # shellcheck disable=SC2016  # the inner shell expands these
+  unshare --mount --fork /bin/sh -c '
+    root=$1
+    shift
+    mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" &&
+      exec chroot "$root" /usr/bin/env -i "$@" /bin/sh -c "cd /root/neocap && exec /bin/sh /root/block.sh"
+  ' sh "$1" "${root_environment[@]}" </dev/null
+}
+
+# Runs a section's blocks in order in a fresh root; its log and time land in its folder.
+run_section() {  # section folder
+  local section=$1 root=$1/root block start=$SECONDS
+  make_root "$root" >"$section/log" 2>&1
+  for block in $(find "$section" -maxdepth 1 -name '*.sh' | sort -V); do
+    cp "$block" "$root/root/block.sh"
+    { echo "--- $(basename "$block"): $(cat "$block")"; } >>"$section/log"
+    if ! in_root "$root" >"$block.log" 2>&1; then
+      cat "$block.log" >>"$section/log"
+      echo "FAIL: $(cat "$block")" >>"$section/log"
+      return 1
+    fi
+    cat "$block.log" >>"$section/log"
+  done
+  echo $((SECONDS - start)) >"$section/seconds"
+  rm -rf --one-file-system "$root"
+}
+
+# The set-up section's two commands: the example's report, then every test passed.
+check_setup() {  # section folder
+  if [ ! -f "$1/2.sh.log" ] || [ -f "$1/3.sh" ]; then
+    echo "FAIL: the set-up section must hold exactly two commands"
+    return 1
+  fi
+  if ! python3 -c 'import sys; sys.exit(sys.argv[2] not in open(sys.argv[1]).read())' \
+      "$1/1.sh.log" "$expected_report"; then
+    echo "FAIL: set-up command 1 did not print the example's report"
+    return 1
+  fi
+  if ! grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$1/2.sh.log"; then
+    echo "FAIL: set-up command 2 did not end with every test passed"
+    return 1
+  fi
+}
+
+sections=("$work"/*/)
+echo "fresh machine: ${#sections[@]} README sections, $jobs at a time"
+declare -A running=()
+failed=
+finished() {  # pid
+  local section=${running[$1]} name status=0
+  unset "running[$1]"
+  wait "$1" || status=$?
+  name=$(basename "$section")
+  if [ $status -eq 0 ] && [[ $name == *-set-up ]]; then check_setup "$section" || status=1; fi
+  if [ $status -ne 0 ]; then
+    tail -n 60 "$section/log"
+    echo "--- $name: FAILED"
+    failed=$name
+  else
+    echo "--- $name: $(find "$section" -maxdepth 1 -name '*.sh' | wc -l) commands passed" \
+      "in $(cat "$section/seconds") s, $(cat "$section/skipped") skipped"
+  fi
+}
+for section in "${sections[@]}"; do
+  section=${section%/}
+  while [ ${#running[@]} -ge "$jobs" ]; do
+    wait -n -p done_pid || true
+    finished "$done_pid"
+  done
+  [ -z "$failed" ] || break
+  run_section "$section" &
+  running[$!]=$section
+done
+while [ ${#running[@]} -gt 0 ]; do
+  wait -n -p done_pid || true
+  finished "$done_pid"
+done
+[ -z "$failed" ] || exit 1
+skipped=0
+for count in "$work"/*/skipped; do skipped=$((skipped + $(cat "$count"))); done
+echo "fresh machine: every README command passed in $SECONDS s; $skipped block(s) marked skip"
