@@ -55,7 +55,9 @@ PY
 
 # The host's CA file, for npm, where the host's network needs one (NODE_EXTRA_CA_CERTS).
 extra_ca=/usr/local/share/neocap-ci/extra-ca.crt
-root_environment=(HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive)
+# What a root login on Debian has: /etc/profile puts /usr/local/bin first for root too.
+root_environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+                  DEBIAN_FRONTEND=noninteractive)
 if [ -n "${NODE_EXTRA_CA_CERTS:-}" ]; then
   root_environment+=("NODE_EXTRA_CA_CERTS=$extra_ca")
 fi
