@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
+#include "float_bits.hpp"
 #include "print_fixed.hpp"
 #include "read_number.hpp"
 #include "strict_double.hpp"
@@ -87,9 +87,7 @@ bool asks_for_help(int argc, const char* const argv[]) {
 double read_parameter(const char* text) { return read_number(text).value; }
 
 // Zero and subnormal stores have lost the value; infinity and NaN never had one.
-bool out_of_range(float value) { return !std::isnormal(value); }
-
-bool is_subnormal(float value) { return std::fpclassify(value) == FP_SUBNORMAL; }
+bool out_of_range(float value) { return !is_normal(value); }
 
 // The digits buffer is sized from the line's own decimals, so no line can lose digits.
 template <const Line& line>
@@ -130,14 +128,14 @@ Outcome run(int argc, const char* const argv[], OutputBuffer& buffer) {
   // divide by zero), then values single precision cannot carry. An infinite voltage is still a
   // magnitude and prints as +INF or -INF; a NaN voltage has none, so it is rejected.
   if (volts == 0) return reject(out, kZeroVoltageMessage);
-  if (std::isnan(volts) || is_subnormal(volts) || out_of_range(current) || out_of_range(cyc_rate)) {
+  if (is_nan(volts) || is_subnormal(volts) || out_of_range(current) || out_of_range(cyc_rate)) {
     return reject(out, kRangeMessage);
   }
 
   const float imped = static_cast<float>(static_cast<double>(volts) / current);
   const float cap = static_cast<float>(1.0 / ((imped * kTwoPi) * cyc_rate));
   const float watts = static_cast<float>(static_cast<double>(volts) * current);
-  if (std::isfinite(volts) && (out_of_range(imped) || out_of_range(cap) || out_of_range(watts))) {
+  if (is_finite(volts) && (out_of_range(imped) || out_of_range(cap) || out_of_range(watts))) {
     return reject(out, kRangeMessage);
   }
 
