@@ -1,14 +1,10 @@
 #include "read_number.hpp"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <optional>
-#include <system_error>
 
+#include "decimal_to_double.hpp"
+#include "float_bits.hpp"
 #include "strict_double.hpp"
 
 namespace neocap {
@@ -118,42 +114,36 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
 
-// Digits × 10^exponent in one IEEE operation on two exact doubles, when both are exact: then the
-// result is correctly rounded. Done here, compiled for double arithmetic, because a C library's
-// conversion may take the same shortcut in x87 registers (32-bit x86), where the product is
-// rounded twice and can come out one unit in the last place off.
-std::optional<double> exact_shortcut(const Decimal& decimal) {
-  const long long power = decimal.exponent < 0 ? -decimal.exponent : decimal.exponent;
-  if (power >= static_cast<long long>(kExactPowersOfTen.size())) return std::nullopt;
+std::uint64_t digits_of(const Decimal& decimal) {
   std::uint64_t digits = 0;
   for (std::size_t i = 0; i < decimal.count; ++i) {
     digits = digits * 10 + static_cast<std::uint64_t>(decimal.digits[i] - '0');
   }
-  if (digits > kLargestExactInteger) return std::nullopt;
+  return digits;
+}
+
+// Digits × 10^exponent in one IEEE operation on two exact doubles, when both are exact: then the
+// result is correctly rounded, at the cost of a single multiplication or division.
+bool exact_shortcut(std::uint64_t digits, long long exponent, double& value) {
+  const long long power = exponent < 0 ? -exponent : exponent;
+  if (power >= static_cast<long long>(kExactPowersOfTen.size())) return false;
+  if (digits > kLargestExactInteger) return false;
   const double scale = kExactPowersOfTen[static_cast<std::size_t>(power)];
   const auto whole = static_cast<double>(digits);
-  return decimal.exponent < 0 ? whole / scale : whole * scale;
+  value = exponent < 0 ? whole / scale : whole * scale;
+  return true;
 }
 
 // Correctly rounded double of digits × 10^exponent.
 double to_double(const Decimal& decimal) {
   if (decimal.count == 0) return 0.0;
   const long long leading = static_cast<long long>(decimal.count) - 1 + decimal.exponent;
-  if (leading > kSurelyInfinite) return std::numeric_limits<double>::infinity();
+  if (leading > kSurelyInfinite) return kInfinity;
   if (leading < kSurelyZero) return 0.0;
-  if (const std::optional<double> exact = exact_shortcut(decimal)) return *exact;
-
-  std::array<char, kSignificantDigits + 24> text{};
-  char* end = std::copy_n(decimal.digits.data(), decimal.count, text.data());
-  *end++ = 'e';
-  end = std::to_chars(end, text.data() + text.size(), decimal.exponent).ptr;
-
-  double value = 0.0;
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error == std::errc::result_out_of_range) {
-    return leading > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  }
-  return value;
+  const std::uint64_t digits = digits_of(decimal);
+  double exact = 0.0;
+  if (exact_shortcut(digits, decimal.exponent, exact)) return exact;
+  return decimal_to_double(digits, static_cast<int>(decimal.exponent));
 }
 
 }  // namespace
@@ -162,19 +152,17 @@ ReadResult read_number(std::string_view text) {
   Scanner scanner(text);
   scanner.skip_spaces();
   const bool has_sign = scanner.at('+') || scanner.at('-');
-  const double sign = scanner.take_sign() ? -1.0 : 1.0;
+  const bool negative = scanner.take_sign();
 
-  if (has_sign && scanner.take_word("INF")) {
-    return {std::copysign(std::numeric_limits<double>::infinity(), sign), scanner.position()};
-  }
-  if (has_sign && scanner.take_word("NAN")) {
-    return {std::copysign(std::numeric_limits<double>::quiet_NaN(), sign), scanner.position()};
-  }
+  if (has_sign && scanner.take_word("INF"))
+    return {with_sign(kInfinity, negative), scanner.position()};
+  if (has_sign && scanner.take_word("NAN"))
+    return {with_sign(kQuietNan, negative), scanner.position()};
 
   Decimal decimal;
   if (!scanner.take_significand(decimal)) return {0.0, 0};
   decimal.exponent += scanner.take_exponent();
-  return {std::copysign(to_double(decimal), sign), scanner.position()};
+  return {with_sign(to_double(decimal), negative), scanner.position()};
 }
 
 }  // namespace neocap

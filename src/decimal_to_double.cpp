@@ -1,0 +1,106 @@
+#include "decimal_to_double.hpp"
+
+#include <bit>
+
+#include "big_unsigned.hpp"
+#include "float_bits.hpp"
+#include "strict_double.hpp"
+
+namespace neocap {
+namespace {
+
+constexpr int kSignificandBits = 53;
+constexpr int kSmallestExponent = -1074;  // the unit of the subnormals: 2^-1074
+constexpr int kLargestBiased = 2046;
+
+// Decimal exponents beyond which digits × 10^exponent (digits < 10^19) surely overflows or
+// underflows double; within them the numbers below fit the storage.
+constexpr int kLargestDecimalExponent = 310;
+constexpr int kSmallestDecimalExponent = -345;
+
+// The largest number the division sees: digits × 2^1074 against 10^345 × 2^53, about 1200 bits.
+using Big = BigUnsigned<40>;
+
+// The quotient (below 2^54) and the remainder of numerator / divisor, one bit at a time.
+struct Division {
+  std::uint64_t quotient;
+  Big remainder;
+};
+
+Division divide(Big numerator, Big divisor) {
+  divisor.shift_left(kSignificandBits);
+  std::uint64_t quotient = 0;
+  for (int bit = kSignificandBits; bit >= 0; --bit) {
+    if (compare(numerator, divisor) >= 0) {
+      numerator.subtract(divisor);
+      quotient |= std::uint64_t{1} << bit;
+    }
+    divisor.shift_right(1);
+  }
+  return {quotient, numerator};
+}
+
+// numerator / divisor as quotient × 2^binary_exponent, with the quotient's 53 bits (fewer for
+// a subnormal) and the remainder that decides the rounding.
+struct Scaled {
+  Division division;
+  Big divisor;
+};
+
+Scaled scale(const Big& numerator, const Big& divisor, int binary_exponent) {
+  Big top = numerator;
+  Big bottom = divisor;
+  if (binary_exponent < 0) {
+    top.shift_left(-binary_exponent);
+  } else {
+    bottom.shift_left(binary_exponent);
+  }
+  return {divide(top, bottom), bottom};
+}
+
+double assemble(std::uint64_t significand, int binary_exponent) {
+  constexpr std::uint64_t kHidden = std::uint64_t{1} << (kSignificandBits - 1);
+  if (significand < kHidden) return std::bit_cast<double>(significand);  // subnormal or zero
+  const int biased = binary_exponent + (kSignificandBits - 1) + 1023;
+  if (biased > kLargestBiased) return kInfinity;
+  const auto fields = (static_cast<std::uint64_t>(biased) << (kSignificandBits - 1));
+  return std::bit_cast<double>(fields | (significand - kHidden));
+}
+
+}  // namespace
+
+double decimal_to_double(std::uint64_t digits, int exponent) {
+  if (digits == 0 || exponent < kSmallestDecimalExponent) return 0.0;
+  if (exponent > kLargestDecimalExponent) return kInfinity;
+
+  Big numerator(digits);
+  Big divisor(1);
+  if (exponent >= 0) {
+    numerator.multiply_power_of_ten(exponent);
+  } else {
+    divisor.multiply_power_of_ten(-exponent);
+  }
+
+  // numerator / divisor lies in [2^(n-d-1), 2^(n-d+1)) for bit lengths n and d, so this exponent
+  // gives a quotient of 53 or 54 bits; a 54-bit one takes the next exponent.
+  int binary_exponent = numerator.bit_length() - divisor.bit_length() - kSignificandBits;
+  if (binary_exponent < kSmallestExponent) binary_exponent = kSmallestExponent;
+  Scaled scaled = scale(numerator, divisor, binary_exponent);
+  if (scaled.division.quotient >> kSignificandBits != 0) {
+    scaled = scale(numerator, divisor, ++binary_exponent);
+  }
+
+  // Nearest, ties to even: twice the remainder against the divisor.
+  std::uint64_t significand = scaled.division.quotient;
+  Big twice = scaled.division.remainder;
+  twice.shift_left(1);
+  const int side = compare(twice, scaled.divisor);
+  if (side > 0 || (side == 0 && (significand & 1U) != 0)) ++significand;
+  if (significand >> kSignificandBits != 0) {  // rounded up to 2^53
+    significand >>= 1;
+    ++binary_exponent;
+  }
+  return assemble(significand, binary_exponent);
+}
+
+}  // namespace neocap
