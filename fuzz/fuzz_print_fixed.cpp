@@ -1,5 +1,6 @@
-// Any 32-bit pattern as a float, printed with each precision the report uses: finite values must
-// match the C library's printf of the widened double, infinities and NaNs must be signed words.
+// Any 32-bit pattern as a float, printed with each precision the report uses by the float printer
+// and by the double printer: finite values must match the C library's printf of the widened
+// double, infinities and NaNs must be signed words.
 #include <array>
 #include <bit>
 #include <cmath>
@@ -26,13 +27,15 @@ std::string_view expected(double value, int decimals, std::span<char> buffer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, data, size < sizeof bits ? size : sizeof bits);
-  const double value = std::bit_cast<float>(bits);
+  const float narrow = std::bit_cast<float>(bits);
+  const double value = narrow;
   for (const int decimals : {3, 8, 2}) {
+    std::array<char, neocap::float_fixed_capacity(8)> float_buffer{};
     std::array<char, neocap::fixed_capacity(8)> got_buffer{};
     std::array<char, neocap::fixed_capacity(8)> want_buffer{};
     const std::string_view got = neocap::print_fixed(value, decimals, got_buffer);
     const std::string_view want = expected(value, decimals, want_buffer);
-    if (got != want) {
+    if (got != want || neocap::print_fixed(narrow, decimals, float_buffer) != want) {
       (void)std::fprintf(stderr, "%08x %%.%df: got \"%.*s\", want \"%.*s\"\n", bits, decimals,
                          static_cast<int>(got.size()), got.data(), static_cast<int>(want.size()),
                          want.data());

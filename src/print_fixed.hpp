@@ -14,7 +14,7 @@ constexpr std::size_t fixed_capacity(int decimals) {
          static_cast<std::size_t>(decimals);
 }
 
-// Room print_fixed needs for any float (widened to double) with this many decimals.
+// Room print_fixed needs for any float with this many decimals.
 constexpr std::size_t float_fixed_capacity(int decimals) {
   return 1 + (std::numeric_limits<float>::max_exponent10 + 1) + 1 +
          static_cast<std::size_t>(decimals);
@@ -23,6 +23,7 @@ constexpr std::size_t float_fixed_capacity(int decimals) {
 // Writes value with exactly `decimals` (>= 0) digits after the point, rounded to nearest from the
 // exact binary value with ties to even, '-' on every negative value (-0 too), +INF/-INF and
 // +NAN/-NAN for the special values. Returns the text in buffer; empty if buffer is too small.
+std::string_view print_fixed(float value, int decimals, std::span<char> buffer);
 std::string_view print_fixed(double value, int decimals, std::span<char> buffer);
 
 }  // namespace neocap

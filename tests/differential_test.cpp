@@ -29,11 +29,12 @@ std::string printf_fixed(double value, int decimals) {
   return length < 0 ? std::string() : std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-// Checks every precision the report uses; returns false (once reported) on the first mismatch.
-bool prints_like_printf(double value) {
+// Checks every precision the report uses, through the float printer and the double one; returns
+// false (once reported) on the first mismatch.
+bool prints_like_printf(float value) {
   for (const int decimals : {3, 8, 2}) {
     const std::string want = printf_fixed(value, decimals);
-    if (printed(value, decimals) != want) {
+    if (printed(value, decimals) != want || printed(static_cast<double>(value), decimals) != want) {
       ADD_FAILURE() << std::hexfloat << value << " %." << decimals << "f: want " << want;
       return false;
     }
@@ -62,8 +63,9 @@ TEST_P(EveryTie, PrintsLikePrintf) {
   std::array<char, fixed_capacity(8) + 1> want{};
   for (std::uint32_t odd = 1; odd < (1U << 24); odd += 2) {
     const float tie = std::ldexp(static_cast<float>(odd), -(decimals + 1));
-    for (const double value : {tie, -tie}) {
-      const int length = std::snprintf(want.data(), want.size(), "%.*f", decimals, value);
+    for (const float value : {tie, -tie}) {
+      const int length =
+          std::snprintf(want.data(), want.size(), "%.*f", decimals, static_cast<double>(value));
       const std::string_view expected(want.data(), static_cast<std::size_t>(length));
       if (print_fixed(value, decimals, got) != expected) {
         FAIL() << std::hexfloat << value << " %." << decimals << "f: want " << expected;
@@ -74,6 +76,27 @@ TEST_P(EveryTie, PrintsLikePrintf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Differential, EveryTie, ::testing::Values(3, 8, 2, 1, 0));
+
+// Where carries and the last kept digit change: every exponent's smallest and largest fractions,
+// and the floats around each power of ten less half a unit of each precision.
+TEST(Differential, PrintsBoundariesLikePrintf) {
+  constexpr std::uint32_t kLargestFraction = (1U << 23) - 1;
+  for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
+    for (const std::uint32_t fraction : {0U, 1U, 2U, kLargestFraction - 1, kLargestFraction}) {
+      ASSERT_TRUE(prints_like_printf(make_float(false, exponent, fraction)));
+      ASSERT_TRUE(prints_like_printf(make_float(true, exponent, fraction)));
+    }
+  }
+  for (int power = -12; power <= 38; ++power) {
+    for (const int decimals : {3, 8, 2}) {
+      float value = static_cast<float>(std::pow(10.0, power) - 0.5 * std::pow(10.0, -decimals));
+      for (int i = 0; i < 4; ++i) value = std::nextafter(value, 0.0F);
+      for (int i = 0; i < 9; ++i, value = std::nextafter(value, HUGE_VALF)) {
+        ASSERT_TRUE(prints_like_printf(value));
+      }
+    }
+  }
+}
 
 std::string digits(std::mt19937& random, int count) {
   std::uniform_int_distribution<int> digit(0, 9);

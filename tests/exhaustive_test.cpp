@@ -22,10 +22,11 @@ std::atomic<std::uint64_t> next_chunk{0};
 std::atomic<std::uint64_t> mismatches{0};
 std::atomic<std::uint64_t> checked{0};
 
-bool matches_printf(double value, int decimals) {
+bool matches_printf(float value, int decimals) {
   std::array<char, neocap::float_fixed_capacity(8) + 1> want{};
   std::array<char, neocap::float_fixed_capacity(8)> got{};
-  const int length = std::snprintf(want.data(), want.size(), "%.*f", decimals, value);
+  const int length =
+      std::snprintf(want.data(), want.size(), "%.*f", decimals, static_cast<double>(value));
   return length >= 0 && neocap::print_fixed(value, decimals, got) ==
                             std::string_view(want.data(), static_cast<std::size_t>(length));
 }
@@ -37,7 +38,7 @@ void check_chunks() {
     if (first >= kPatterns) return;
     std::uint64_t local_checked = 0;
     for (std::uint64_t bits = first; bits < first + kChunk; ++bits) {
-      const double value = neocap::testing::float_from_bits(static_cast<std::uint32_t>(bits));
+      const float value = neocap::testing::float_from_bits(static_cast<std::uint32_t>(bits));
       if (!std::isfinite(value)) continue;
       ++local_checked;
       for (const int decimals : {3, 8, 2}) {

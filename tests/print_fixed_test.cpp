@@ -23,10 +23,16 @@ struct PrintCase {
   std::string expected;
 };
 
+// Each case through the double printer, and through the float printer where a float holds it.
 void expect_prints(const std::vector<PrintCase>& cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(printed(c.value, c.decimals), c.expected)
         << std::hexfloat << c.value << " %." << c.decimals;
+    const auto narrow = static_cast<float>(c.value);
+    if (testing::bits_of(static_cast<double>(narrow)) == testing::bits_of(c.value)) {
+      EXPECT_EQ(printed(narrow, c.decimals), c.expected)
+          << "float " << std::hexfloat << c.value << " %." << c.decimals;
+    }
   }
 }
 

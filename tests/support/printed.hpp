@@ -1,4 +1,4 @@
-// The printer's text for a value, with room for any double.
+// The printer's text for a value, with room for any double or float.
 #pragma once
 
 #include <string>
@@ -10,6 +10,11 @@ namespace neocap::testing {
 
 inline std::string printed(double value, int decimals) {
   std::vector<char> buffer(fixed_capacity(decimals));
+  return std::string(print_fixed(value, decimals, buffer));
+}
+
+inline std::string printed(float value, int decimals) {
+  std::vector<char> buffer(float_fixed_capacity(decimals));
   return std::string(print_fixed(value, decimals, buffer));
 }
 
