@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,10 +33,12 @@ class BigUnsigned {
   // Number of significant bits; 0 for zero.
   [[nodiscard]] constexpr int bit_length() const {
     if (size_ == 0) return 0;
-    int bits = static_cast<int>(size_ - 1) * 32;
-    for (std::uint32_t top = limbs_[size_ - 1]; top != 0; top >>= 1) ++bits;
-    return bits;
+    return static_cast<int>(size_ - 1) * 32 + static_cast<int>(std::bit_width(limbs_[size_ - 1]));
   }
+
+  // Whether the number is below 2^32, and then its value.
+  [[nodiscard]] constexpr bool fits_one_limb() const { return size_ <= 1; }
+  [[nodiscard]] constexpr std::uint32_t low32() const { return size_ > 0 ? limbs_[0] : 0; }
 
   // Whether bit `index` is set.
   [[nodiscard]] constexpr bool bit(int index) const {
@@ -99,15 +102,14 @@ class BigUnsigned {
     trim();
   }
 
-  // Keeps the lowest `bits` bits.
-  constexpr void keep_low_bits(int bits) {
-    const auto limbs = static_cast<std::size_t>(bits / 32);
-    if (limbs >= size_) return;
-    const int rest = bits % 32;
-    limbs_[limbs] &= rest == 0 ? 0U : (std::uint32_t{0xFFFFFFFFU} >> (32 - rest));
-    for (std::size_t i = limbs + 1; i < size_; ++i) limbs_[i] = 0;
-    size_ = limbs + 1;
-    trim();
+  // Whether any bit below bit `index` is set.
+  [[nodiscard]] constexpr bool any_bit_below(int index) const {
+    const auto limb = static_cast<std::size_t>(index / 32);
+    for (std::size_t i = 0; i < limb && i < size_; ++i) {
+      if (limbs_[i] != 0) return true;
+    }
+    const int rest = index % 32;
+    return limb < size_ && rest != 0 && (limbs_[limb] << (32 - rest)) != 0;
   }
 
   // *this -= other; other must not be larger.

@@ -29,52 +29,32 @@ struct Limits<double> {
   static constexpr std::size_t kMaxDigits = 309 + kMaxFractionDigits;
 };
 
-// Writes text into buffer at `length` unless it would overflow; false then.
-class Output {
- public:
-  explicit Output(std::span<char> buffer) : buffer_(buffer) {}
+// Whether significand × 2^exponent × 10^decimals (before the shift right) stays below 2^64.
+template <typename Float>
+constexpr bool fits_64_bits(int exponent, int decimals) {
+  constexpr int kBitsPerDecimal = 4;  // 10 < 2^4
+  const int bits = FloatFormat<Float>::kFractionBits + 1 + decimals * kBitsPerDecimal +
+                   (exponent > 0 ? exponent : 0);
+  return bits <= 64;
+}
 
-  bool put(char c, std::size_t count = 1) {
-    if (buffer_.size() - length_ < count) return false;
-    for (; count > 0; --count) buffer_[length_++] = c;
-    return true;
-  }
-
-  bool put(std::string_view text) {
-    if (buffer_.size() - length_ < text.size()) return false;
-    for (const char c : text) buffer_[length_++] = c;
-    return true;
-  }
-
-  [[nodiscard]] std::string_view text() const { return {buffer_.data(), length_}; }
-
- private:
-  std::span<char> buffer_;
-  std::size_t length_ = 0;
-};
-
-// The decimal digits of number, most significant first, into digits; returns their count.
-template <typename Big, std::size_t Size>
-std::size_t decimal_digits(Big number, std::array<char, Size>& digits) {
-  std::size_t count = 0;
-  while (!number.is_zero()) {
-    std::uint32_t group = number.divide_small(10000);
-    for (int i = 0; i < 4; ++i, group /= 10) digits[count++] = static_cast<char>('0' + group % 10);
-  }
-  while (count > 0 && digits[count - 1] == '0') --count;
-  for (std::size_t i = 0; i < count / 2; ++i) {
-    const char swapped = digits[i];
-    digits[i] = digits[count - 1 - i];
-    digits[count - 1 - i] = swapped;
-  }
-  return count;
+// The same rounding as below, in 64-bit arithmetic, for numbers that fit it.
+std::uint64_t scaled_and_rounded_64(std::uint64_t significand, int exponent, int decimals) {
+  std::uint64_t number = significand;
+  for (int i = 0; i < decimals; ++i) number *= 10;
+  if (exponent >= 0) return number << exponent;
+  const int dropped = -exponent;
+  if (dropped > 64) return 0;  // below half of one
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  const std::uint64_t rest = number & (half | (half - 1));
+  const std::uint64_t quotient = dropped == 64 ? 0 : number >> dropped;
+  return rest > half || (rest == half && (quotient & 1U) != 0) ? quotient + 1 : quotient;
 }
 
 // significand × 2^exponent × 10^decimals, rounded to an integer, ties to even.
-template <typename Float>
-typename Limits<Float>::Big scaled_and_rounded(std::uint64_t significand, int exponent,
-                                               int decimals) {
-  typename Limits<Float>::Big number(significand);
+template <typename Big>
+Big scaled_and_rounded(std::uint64_t significand, int exponent, int decimals) {
+  Big number(significand);
   number.multiply_power_of_ten(decimals);
   if (exponent >= 0) {
     number.shift_left(exponent);
@@ -82,45 +62,107 @@ typename Limits<Float>::Big scaled_and_rounded(std::uint64_t significand, int ex
   }
   const int dropped = -exponent;
   const bool half_bit = number.bit(dropped - 1);
-  typename Limits<Float>::Big below_half = number;
-  below_half.keep_low_bits(dropped - 1);
+  const bool below_half = number.any_bit_below(dropped - 1);
   number.shift_right(dropped);
-  if (half_bit && (!below_half.is_zero() || number.bit(0))) number.multiply_add(1, 1);
+  if (half_bit && (below_half || number.bit(0))) number.multiply_add(1, 1);
   return number;
+}
+
+// The decimal digits of a number, least significant first; no leading zeros, none for zero.
+// Below 2^32 they come one at a time from 32-bit arithmetic, above four at a time.
+template <std::size_t Size>
+class Digits {
+ public:
+  template <typename Big>
+  explicit Digits(Big number) {
+    while (!number.fits_one_limb()) {
+      std::uint32_t group = number.divide_small(10000);
+      for (int i = 0; i < 4; ++i, group /= 10) reversed_[count_++] = digit(group % 10);
+    }
+    add(number.low32());
+  }
+
+  explicit Digits(std::uint64_t number) {
+    if ((number >> 32) != 0) {
+      *this = Digits(BigUnsigned<2>(number));
+    } else {
+      add(static_cast<std::uint32_t>(number));
+    }
+  }
+
+  [[nodiscard]] std::size_t count() const { return count_; }
+
+  // Copies the digits from position first (0: the most significant) up to last to out.
+  char* copy(std::size_t first, std::size_t last, char* out) const {
+    for (std::size_t i = first; i < last; ++i) *out++ = reversed_[count_ - 1 - i];
+    return out;
+  }
+
+ private:
+  static char digit(std::uint32_t value) { return static_cast<char>('0' + value); }
+
+  void add(std::uint32_t rest) {
+    for (; rest >= 100; rest /= 100) {  // two digits a step: half the divisions
+      const std::uint32_t pair = rest % 100;
+      reversed_[count_++] = digit(pair % 10);
+      reversed_[count_++] = digit(pair / 10);
+    }
+    for (; rest != 0; rest /= 10) reversed_[count_++] = digit(rest % 10);
+  }
+
+  std::array<char, Size> reversed_;  // written before it is read
+  std::size_t count_ = 0;
+};
+
+char* fill(char* out, std::size_t count, char c) {
+  for (; count > 0; --count) *out++ = c;
+  return out;
+}
+
+std::string_view special(bool negative, std::string_view word, std::span<char> buffer) {
+  if (buffer.size() < word.size() + 1) return {};
+  buffer[0] = negative ? '-' : '+';
+  for (std::size_t i = 0; i < word.size(); ++i) buffer[i + 1] = word[i];
+  return {buffer.data(), word.size() + 1};
 }
 
 template <typename Float>
 std::string_view print(Float value, int decimals, std::span<char> buffer) {
   const auto fields = FloatFields<Float>::of(value);
-  Output out(buffer);
   if (decimals < 0) return {};
-  if (fields.is_infinite() || fields.is_nan()) {
-    const bool ok =
-        out.put(fields.negative ? '-' : '+') && out.put(fields.is_nan() ? "NAN" : "INF");
-    return ok ? out.text() : std::string_view{};
-  }
+  if (fields.is_nan()) return special(fields.negative, "NAN", buffer);
+  if (fields.is_infinite()) return special(fields.negative, "INF", buffer);
 
-  // Decimals beyond the binary fraction's length are zeros whatever the value.
+  // Decimals beyond the binary fraction's length are zeros whatever the value. The report's
+  // figures (a float with up to 8 decimals) stay below 2^64, where 64-bit arithmetic does.
   const int exponent = fields.exponent();
-  int exact_decimals = exponent >= 0 ? 0 : -exponent;
-  if (exact_decimals > decimals) exact_decimals = decimals;
-  const auto number = scaled_and_rounded<Float>(static_cast<std::uint64_t>(fields.significand()),
-                                                exponent, exact_decimals);
+  const int exact_decimals = exponent >= 0 ? 0 : (-exponent < decimals ? -exponent : decimals);
+  const auto significand = static_cast<std::uint64_t>(fields.significand());
+  using Digits = Digits<Limits<Float>::kMaxDigits>;
+  const Digits digits = fits_64_bits<Float>(exponent, exact_decimals)
+                            ? Digits(scaled_and_rounded_64(significand, exponent, exact_decimals))
+                            : Digits(scaled_and_rounded<typename Limits<Float>::Big>(
+                                  significand, exponent, exact_decimals));
 
-  std::array<char, Limits<Float>::kMaxDigits> digits{};
-  const std::size_t count = decimal_digits(number, digits);
+  // The digits are [integer part][exact fraction]; the fraction may need leading zeros.
+  const std::size_t count = digits.count();
   const auto fraction = static_cast<std::size_t>(exact_decimals);
   const std::size_t integer = count > fraction ? count - fraction : 0;
-  const std::string_view all(digits.data(), count);
+  const auto all_decimals = static_cast<std::size_t>(decimals);
+  const std::size_t length = (fields.negative ? 1 : 0) + (integer > 0 ? integer : 1) +
+                             (all_decimals > 0 ? 1 + all_decimals : 0);
+  if (length > buffer.size()) return {};
 
-  bool ok = (!fields.negative || out.put('-'));
-  ok = ok && (integer > 0 ? out.put(all.substr(0, integer)) : out.put('0'));
-  if (decimals > 0) {
-    ok = ok && out.put('.') && out.put('0', fraction - (count - integer)) &&
-         out.put(all.substr(integer)) &&
-         out.put('0', static_cast<std::size_t>(decimals) - fraction);
+  char* out = buffer.data();
+  if (fields.negative) *out++ = '-';
+  out = integer > 0 ? digits.copy(0, integer, out) : fill(out, 1, '0');
+  if (all_decimals > 0) {
+    *out++ = '.';
+    out = fill(out, fraction - (count - integer), '0');
+    out = digits.copy(integer, count, out);
+    fill(out, all_decimals - fraction, '0');
   }
-  return ok ? out.text() : std::string_view{};
+  return {buffer.data(), length};
 }
 
 }  // namespace
