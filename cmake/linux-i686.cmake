@@ -1,9 +1,14 @@
-# 32-bit x86 Linux (Debian i386). Arithmetic in SSE2 registers: x87 evaluates in long double
-# (FLT_EVAL_METHOD 2) and prints other digits, so src/strict_double.hpp refuses to build that way.
+# 32-bit x86 Linux (Debian i386), for every i686, SSE2 or not: arithmetic on the x87 unit with its
+# precision control set to 53 bits before main (src/x87_precision.cpp) and every float store
+# rounded (-ffloat-store), the mode src/strict_double.hpp accepts for the x87. Tested under qemu
+# as a Pentium II; linked statically, every program also runs natively on an x86-64 kernel.
 set(NEOCAP_TRIPLE i686-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(NEOCAP_QEMU_CPU i386)
+set(NEOCAP_QEMU_OPTIONS -cpu pentium2)
 set(NEOCAP_DEB_ARCH i386)
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(NEOCAP_X87 ON)
+set(CMAKE_C_FLAGS_INIT "-march=i686 -mfpmath=387 -ffloat-store")
+set(CMAKE_CXX_FLAGS_INIT "-march=i686 -mfpmath=387 -ffloat-store")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

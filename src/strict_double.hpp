@@ -16,8 +16,17 @@
 // Float operations evaluate in double, double in double: stores still round to single, and
 // double operations round once.
 #define NEOCAP_FP_MODE_FLOAT_AS_DOUBLE 1
+#elif FLT_EVAL_METHOD == 2 && defined(NEOCAP_X87_PRECISION_CONTROL)
+// The x87 unit, in builds that set its precision control to 53 bits (round to nearest) before
+// the first calculation and round every store to a float (-ffloat-store). Each operation then
+// rounds once to a 53-bit significand, as double arithmetic does, and each store once to single.
+// The x87's wider exponent would show only on a result beyond double's range, and none of these
+// calculations leaves it: the reader's shortcut multiplies or divides an integer below 2^53 by a
+// power of ten up to 10^22, and the calculator works on normal floats (2^-126 to 2^128), so its
+// quotients, products and reciprocals stay between 2^-260 and 2^260.
+#define NEOCAP_FP_MODE_X87_DOUBLE 1
 #elif defined(__i386__)
-#error "32-bit x86 builds need SSE2 arithmetic (-msse2 -mfpmath=sse)"
+#error "32-bit x86 builds need SSE2 arithmetic or the x87 precision control set to 53 bits"
 #else
 #error "neocap needs double arithmetic evaluated in double (FLT_EVAL_METHOD 0 or 1)"
 #endif
