@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calculator.hpp"
+#include "write_error.hpp"
 
 namespace {
 
@@ -33,11 +34,10 @@ int main(int argc, char* argv[]) {
   const int error = write_out(outcome.text);
   if (error != 0) {
     // Nothing is left to tell if writing to standard error fails too.
-    if (error > 0) {
-      (void)std::fprintf(stderr, "neocap: write error: %s\n", std::strerror(error));
-    } else {
-      (void)std::fputs("neocap: write error\n", stderr);
-    }
+    std::array<char, neocap::kWriteErrorCapacity> message_buffer{};
+    const std::string_view message =
+        neocap::write_error_message(error > 0 ? std::strerror(error) : "", message_buffer);
+    (void)std::fwrite(message.data(), 1, message.size(), stderr);
     return 1;
   }
   return outcome.status;
