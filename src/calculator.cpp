@@ -89,6 +89,9 @@ double read_parameter(const char* text) { return read_number(text).value; }
 // Zero and subnormal stores have lost the value; infinity and NaN never had one.
 bool out_of_range(float value) { return !is_normal(value); }
 
+// NaN is told by its bits, not by a comparison: some x87 emulators (DOSBox) compare NaN as greater.
+bool is_positive(float value) { return !is_nan(value) && value > 0; }
+
 // The digits buffer is sized from the line's own decimals, so no line can lose digits.
 template <const Line& line>
 void report_line(Writer& out, float value) {
@@ -116,12 +119,12 @@ Outcome run(int argc, const char* const argv[], OutputBuffer& buffer) {
 
   const float volts = static_cast<float>(read_parameter(argv[1]));
   const float current = static_cast<float>(read_parameter(argv[2]) / kMilliampsPerAmp);
-  if (!(current > 0)) return reject(out, kCurrentMessage);  // NaN fails too
+  if (!is_positive(current)) return reject(out, kCurrentMessage);
 
   float cyc_rate = kDefaultCycleRate;
   if (argc == 4) {
     cyc_rate = static_cast<float>(read_parameter(argv[3]) / kHertzPerMegahertz);
-    if (!(cyc_rate > 0)) return reject(out, kCycleRateMessage);
+    if (!is_positive(cyc_rate)) return reject(out, kCycleRateMessage);
   }
 
   // The current and frequency checks come first, then a zero voltage (its capacitance would
