@@ -45,7 +45,10 @@ class Scanner {
   }
 
   bool take_word(std::string_view word) {
-    if (text_.substr(pos_, word.size()) != word) return false;
+    if (text_.size() - pos_ < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (text_[pos_ + i] != word[i]) return false;
+    }
     pos_ += word.size();
     return true;
   }
