@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -124,14 +125,49 @@ def model(com, platform, count, seed):
     return compare("dos model", lines, wants, run_batch(com, lines), platform)
 
 
+PACKAGE_ENTRIES = ["APPINFO/NEOCAP.LSM", "BIN/NEOCAP.COM", "DOC/NEOCAP/LICENSE.TXT",
+                   "DOC/NEOCAP/NEOCAP.TXT"]
+LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
+              "Maintained-by", "Platforms", "Copying-policy"]
+
+
+def package(zip_path, platform):
+    """The FreeDOS package's layout and texts, then the table on the NEOCAP.COM it holds."""
+    problems = []
+    with zipfile.ZipFile(zip_path) as archive, tempfile.TemporaryDirectory() as folder:
+        names = archive.namelist()
+        if names != PACKAGE_ENTRIES:
+            problems.append(f"entries {names}, want {PACKAGE_ENTRIES}")
+        for name in (n for n in names if n.endswith((".LSM", ".TXT"))):
+            text = archive.read(name)
+            if b"\b" in text or b"\x1b" in text:
+                problems.append(f"{name} has overstrikes or escapes")
+            if text.replace(b"\r\n", b"").count(b"\n") or not text.endswith(b"\r\n"):
+                problems.append(f"{name} does not end every line with CR LF")
+        lsm = archive.read("APPINFO/NEOCAP.LSM").decode("ascii").splitlines()
+        fields = [line.split(":", 1)[0] for line in lsm[1:-1]]
+        if lsm[0] != "Begin3" or lsm[-1] != "End" or fields != LSM_FIELDS:
+            problems.append(f"NEOCAP.LSM is not Begin3, {LSM_FIELDS}, End: {lsm}")
+        if "Copying-policy: MIT" not in " ".join(" ".join(lsm).split()):
+            problems.append("NEOCAP.LSM does not name the MIT licence")
+        com = archive.extract("BIN/NEOCAP.COM", folder)
+        for problem in problems:
+            print(f"FAIL package: {problem}")
+        print(f"dos package: {len(names)} entries, {'problems' if problems else 'as laid out'}")
+        return table(com, platform) + len(problems)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exe", required=True, help="NEOCAP.COM")
     parser.add_argument("--model", type=int, metavar="COUNT", help="generated lines instead")
     parser.add_argument("--seed", type=int, default=1995)
+    parser.add_argument("--package", metavar="ZIP", help="check the FreeDOS package instead")
     platform_profile.add_arguments(parser)
     options = parser.parse_args()
     platform = platform_profile.from_options(options)
+    if options.package:
+        return 1 if package(options.package, platform) else 0
     if options.model:
         return 1 if model(options.exe, platform, options.model, options.seed) else 0
     return 1 if table(options.exe, platform) else 0

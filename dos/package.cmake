@@ -1,0 +1,21 @@
+# The FreeDOS package, build/<preset>/neocap-<version>-dos.zip: the program, its LSM entry, the
+# manual page as plain text and the licence. Its dates are the manual page's release date, so two
+# builds of one commit are byte-identical.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(NEOCAP_GROFF groff REQUIRED)
+set(NEOCAP_MAINTAINER "neocap maintainers <maintainers@neocap.invalid>"
+    CACHE STRING "Maintainer named in the packages")
+
+set(neocap_manual ${PROJECT_SOURCE_DIR}/cli/neocap.1)
+file(STRINGS ${neocap_manual} neocap_title REGEX "^\\.TH ")
+string(REGEX MATCH "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" neocap_release_date "${neocap_title}")
+
+set(neocap_dos_package ${PROJECT_BINARY_DIR}/neocap-${PROJECT_VERSION}-dos.zip)
+add_custom_command(OUTPUT ${neocap_dos_package}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/make_package.py
+          --com $<TARGET_FILE:neocap> --manual ${neocap_manual} --licence ${PROJECT_SOURCE_DIR}/LICENSE
+          --version ${PROJECT_VERSION} --date ${neocap_release_date}
+          --maintainer ${NEOCAP_MAINTAINER} --groff ${NEOCAP_GROFF} --out ${neocap_dos_package}
+  DEPENDS neocap make_package.py ${neocap_manual} ${PROJECT_SOURCE_DIR}/LICENSE
+  COMMENT "Writing the FreeDOS package neocap-${PROJECT_VERSION}-dos.zip" VERBATIM)
+add_custom_target(neocap_dos_package ALL DEPENDS ${neocap_dos_package})
