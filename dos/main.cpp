@@ -21,13 +21,13 @@ constexpr std::size_t kTail = 0x81;
 
 // INT 21h function 40h: write count bytes from data to handle.
 neocap::dos::WriteResult dos_write(std::uint16_t handle, const char* data, std::uint16_t count) {
-  std::uint16_t result = 0;
-  std::uint8_t carry = 0;
-  __asm__ volatile("int $0x21\n\tsetc %1"
-                   : "=a"(result), "=qm"(carry)
+  std::uint16_t result;  // both set by the interrupt: AX, and the carry flag on failure
+  bool failed;
+  __asm__ volatile("int $0x21"
+                   : "=a"(result), "=@ccc"(failed)
                    : "a"(std::uint16_t{0x4000}), "b"(handle), "c"(count), "d"(data)
-                   : "memory", "cc");
-  return {carry != 0, result};
+                   : "memory");
+  return {failed, result};
 }
 
 }  // namespace
