@@ -13,21 +13,11 @@ namespace neocap {
 template <std::size_t Limbs>
 class BigUnsigned {
  public:
-  static constexpr std::size_t kBits = Limbs * 32;
-
   constexpr BigUnsigned() = default;
   constexpr explicit BigUnsigned(std::uint64_t value) {
     limbs_[0] = static_cast<std::uint32_t>(value);
     if constexpr (Limbs > 1) limbs_[1] = static_cast<std::uint32_t>(value >> 32);
     size_ = Limbs > 1 && limbs_[1] != 0 ? 2 : (limbs_[0] != 0 ? 1 : 0);
-  }
-
-  [[nodiscard]] constexpr bool is_zero() const { return size_ == 0; }
-
-  // The lowest 64 bits.
-  [[nodiscard]] constexpr std::uint64_t low64() const {
-    const std::uint64_t high = size_ > 1 ? limbs_[1] : 0;
-    return (high << 32) | (size_ > 0 ? limbs_[0] : 0);
   }
 
   // Number of significant bits; 0 for zero.
