@@ -3,9 +3,6 @@
 # file, and the lintian override that explains the static link.
 include(GNUInstallDirs)
 
-set(NEOCAP_MAINTAINER "neocap maintainers <maintainers@neocap.invalid>"
-    CACHE STRING "Maintainer named in the Debian package")
-
 set(neocap_deb ${CMAKE_CURRENT_SOURCE_DIR}/deb)
 set(neocap_staged ${CMAKE_CURRENT_BINARY_DIR}/staged)
 configure_file(${neocap_deb}/changelog ${neocap_staged}/changelog @ONLY)

@@ -3,8 +3,6 @@
 # builds of one commit are byte-identical.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(NEOCAP_GROFF groff REQUIRED)
-set(NEOCAP_MAINTAINER "neocap maintainers <maintainers@neocap.invalid>"
-    CACHE STRING "Maintainer named in the packages")
 
 set(neocap_manual ${PROJECT_SOURCE_DIR}/cli/neocap.1)
 file(STRINGS ${neocap_manual} neocap_title REGEX "^\\.TH ")
