@@ -10,7 +10,7 @@ exe=${1:-}
 
 # Every tool is checked before anything runs, so that no figure comes out blank.
 needed=(valgrind:valgrind hyperfine:hyperfine units:units python3:python3 file:file awk:mawk)
-[ -n "$exe" ] || needed+=(cmake:cmake make:make g++:g++)
+[ -n "$exe" ] || needed+=(cmake:cmake ninja:ninja-build g++:g++)
 missing=()
 for pair in "${needed[@]}"; do
   if ! command -v "${pair%%:*}" >/dev/null; then
