@@ -5,9 +5,13 @@
 # run one after the other in its root; sections run side by side. Blocks marked ```sh skip are
 # counted and not run. Fails when a command fails, and when the set-up section's first command
 # does not print the example's report or its second does not end with every test passed.
-# Needs root, mmdebstrap and the network to Debian's mirror (and to npm for the browser).
+# Needs root, mmdebstrap and the network to Debian's mirror (and to npm for the browser). With
+# NEOCAP_TESTDATA_DIR set, the published corpora are copied beside each clone.
 # The root's tarball is cached for a week in NEOCAP_CI_CACHE; NEOCAP_FRESH_JOBS sections run at
-# once (default: one per core, at least two, as apt mostly waits on the network).
+# once (default: one per core, at least two, as apt mostly waits on the network), the longest
+# of the last run first. With NEOCAP_FRESH_OUT set, each passed section leaves its build folder,
+# its root's dpkg database and its log in NEOCAP_FRESH_OUT/<section>, for the checks that only
+# CI makes; a section is named after its heading (set-up, linux-i386, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,14 +37,14 @@ python3 - "$work" <<'PY'
 import os, re, sys
 text = open("README.md", encoding="utf-8").read()
 parts = re.split(r"^(#{2,3} .+)$", text, flags=re.M)
-number = 0
+order = open(os.path.join(sys.argv[1], "order"), "w", encoding="utf-8")
 for heading, body in zip(parts[1::2], parts[2::2]):
     blocks = re.findall(r"^```sh( skip)?\n(.*?)^```$", body, flags=re.S | re.M)
     if not blocks:
         continue
-    number += 1
     name = re.sub(r"[^A-Za-z0-9]+", "-", heading.lstrip("# ")).strip("-").lower()
-    folder = os.path.join(sys.argv[1], f"{number:02d}-{name}")
+    folder = os.path.join(sys.argv[1], name)
+    print(name, file=order)
     os.makedirs(folder)
     run = [code.strip() for skip, code in blocks if not skip]
     for i, code in enumerate(run, 1):
@@ -68,6 +72,10 @@ make_root() {  # folder
   mkdir -p "$1"
   tar -C "$1" -xf "$tarball"
   git clone -q . "$1/root/neocap"
+  if [ -n "${NEOCAP_TESTDATA_DIR:-}" ]; then  # the corpora beside the clone, as in a checkout
+    mkdir -p "$1/root/shared"
+    cp -r "$NEOCAP_TESTDATA_DIR" "$1/root/shared/testdata"
+  fi
   cp /etc/resolv.conf "$1/etc/resolv.conf"
   if [ -n "${NODE_EXTRA_CA_CERTS:-}" ]; then
     mkdir -p "$1$(dirname "$extra_ca")"
@@ -106,7 +114,20 @@ run_section() {  # section folder
     cat "$block.log" >>"$section/log"
   done
   echo $((SECONDS - start)) >"$section/seconds"
+  if [ -n "${NEOCAP_FRESH_OUT:-}" ]; then
+    keep_outputs "$section" "$NEOCAP_FRESH_OUT/$(basename "$section")"
+  fi
   rm -rf --one-file-system "$root"
+}
+
+# What CI's own checks read: the build folder, the dpkg database that says which packages built
+# it (dpkg-query --admindir) and the log.
+keep_outputs() {  # section folder, output folder
+  rm -rf --one-file-system "$2"
+  mkdir -p "$2"
+  if [ -d "$1/root/root/neocap/build" ]; then mv "$1/root/root/neocap/build" "$2/build"; fi
+  cp -a "$1/root/var/lib/dpkg" "$2/dpkg"
+  cp "$1/log" "$2/log"
 }
 
 # The set-up section's two commands: the example's report, then every test passed.
@@ -124,9 +145,28 @@ check_setup() {  # section folder
     echo "FAIL: set-up command 2 did not end with every test passed"
     return 1
   fi
+  if [ -n "${NEOCAP_TESTDATA_DIR:-}" ] && grep -q '(Skipped)' "$1/2.sh.log"; then
+    echo "FAIL: set-up command 2 skipped tests although the corpora were there"
+    return 1
+  fi
 }
 
-sections=("$work"/*/)
+# The longest sections of the last run start first, so that no long one starts last; the rest
+# follow in the README's order.
+timings=$cache/section-seconds
+mapfile -t sections < <(python3 - "$work" "$timings" <<'PY'
+import os, sys
+work, timings = sys.argv[1], sys.argv[2]
+last = {}
+if os.path.exists(timings):
+    for line in open(timings):
+        name, seconds = line.split()
+        last[name] = int(seconds)
+readme = open(os.path.join(work, "order"), encoding="utf-8").read().split()
+for name in sorted(readme, key=lambda n: -last.get(n, 0)):
+    print(os.path.join(work, name))
+PY
+)
 echo "fresh machine: ${#sections[@]} README sections, $jobs at a time"
 declare -A running=()
 failed=
@@ -135,7 +175,7 @@ finished() {  # pid
   unset "running[$1]"
   wait "$1" || status=$?
   name=$(basename "$section")
-  if [ $status -eq 0 ] && [[ $name == *-set-up ]]; then check_setup "$section" || status=1; fi
+  if [ $status -eq 0 ] && [ "$name" = set-up ]; then check_setup "$section" || status=1; fi
   if [ $status -ne 0 ]; then
     tail -n 60 "$section/log"
     echo "--- $name: FAILED"
@@ -146,7 +186,6 @@ finished() {  # pid
   fi
 }
 for section in "${sections[@]}"; do
-  section=${section%/}
   while [ ${#running[@]} -ge "$jobs" ]; do
     wait -n -p done_pid || true
     finished "$done_pid"
@@ -160,6 +199,9 @@ while [ ${#running[@]} -gt 0 ]; do
   finished "$done_pid"
 done
 [ -z "$failed" ] || exit 1
+for section in "${sections[@]}"; do
+  echo "$(basename "$section") $(cat "$section/seconds")"
+done >"$timings"
 skipped=0
 for count in "$work"/*/skipped; do skipped=$((skipped + $(cat "$count"))); done
 echo "fresh machine: every README command passed in $SECONDS s; $skipped block(s) marked skip"
