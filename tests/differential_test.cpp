@@ -23,6 +23,13 @@ using testing::bits_of;
 using testing::make_float;
 using testing::printed;
 
+// Under an emulator every Nth generated case is taken (tests/CMakeLists.txt): the full sets run
+// natively in the other builds, the same i386 program on a real x87 included.
+#ifndef NEOCAP_DIFFERENTIAL_STRIDE
+#define NEOCAP_DIFFERENTIAL_STRIDE 1
+#endif
+constexpr int kStride = NEOCAP_DIFFERENTIAL_STRIDE;
+
 std::string printf_fixed(double value, int decimals) {
   std::vector<char> buffer(fixed_capacity(decimals) + 1);
   const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
@@ -46,7 +53,7 @@ TEST(Differential, PrintsEveryFloatExponentLikePrintf) {
   std::mt19937 random(1995);
   std::uniform_int_distribution<std::uint32_t> fraction(0, (1U << 23) - 1);
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 4000 / kStride; ++i) {
       const bool negative = (i & 1) != 0;
       ASSERT_TRUE(prints_like_printf(make_float(negative, exponent, fraction(random))));
     }
@@ -61,7 +68,7 @@ TEST_P(EveryTie, PrintsLikePrintf) {
   const int decimals = GetParam();
   std::array<char, fixed_capacity(8)> got{};
   std::array<char, fixed_capacity(8) + 1> want{};
-  for (std::uint32_t odd = 1; odd < (1U << 24); odd += 2) {
+  for (std::uint32_t odd = 1; odd < (1U << 24); odd += 2 * kStride) {
     const float tie = std::ldexp(static_cast<float>(odd), -(decimals + 1));
     for (const float value : {tie, -tie}) {
       const int length =
@@ -115,7 +122,7 @@ TEST(Differential, ReadsPlainFormsAcrossTheDoubleRangeLikeStrtod) {
   std::mt19937 random(60);
   std::uniform_int_distribution<int> length(1, 18);
   std::uniform_int_distribution<int> exponent(-345, 310);
-  for (int i = 0; i < 1000000; ++i) {
+  for (int i = 0; i < 1000000 / kStride; ++i) {
     std::string text = digits(random, length(random));
     const int point = std::uniform_int_distribution<int>(0, static_cast<int>(text.size()))(random);
     if (point < static_cast<int>(text.size())) text.insert(text.begin() + point, '.');
@@ -131,7 +138,7 @@ TEST(Differential, ReadsPlainFormsAcrossTheDoubleRangeLikeStrtod) {
 TEST(Differential, ReadsMidpointsBetweenDoublesLikeStrtod) {
   std::mt19937_64 random(120);
   for (int binary_exponent = 51; binary_exponent <= 59; ++binary_exponent) {
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 20000 / kStride; ++i) {
       // midpoint = (2 * mantissa + 1) * 2^(binary_exponent - 53), mantissa of 53 bits
       const std::uint64_t odd = ((1ULL << 53) | (random() & ((1ULL << 53) - 1))) | 1U;
       const int shift = binary_exponent - 53;
