@@ -64,6 +64,8 @@ def dosbox(folder, commands, timeout):
 
 def run_batch(com, lines, timeout=600):
     """Runs each (label, tail) in one DOSBox start; returns (stdout, status) per line."""
+    if not lines:
+        return []
     with tempfile.TemporaryDirectory() as folder:
         shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
         os.mkdir(os.path.join(folder, "O"))
@@ -96,6 +98,9 @@ def compare(kind, lines, wants, results, platform):
                 print(f"FAIL {label}: NEOCAP{tail.decode('latin-1')}\n  got  {got!r}\n"
                       f"  want {want!r}")
     print(f"{kind}: {len(lines) - failures} passed, {failures} failed")
+    if not lines:
+        print(f"FAIL {kind}: no case ran, so nothing was tested")
+        return 1
     return failures
 
 
@@ -168,7 +173,7 @@ def main():
     platform = platform_profile.from_options(options)
     if options.package:
         return 1 if package(options.package, platform) else 0
-    if options.model:
+    if options.model is not None:
         return 1 if model(options.exe, platform, options.model, options.seed) else 0
     return 1 if table(options.exe, platform) else 0
 

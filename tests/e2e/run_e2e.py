@@ -57,6 +57,9 @@ class Runner:
         if self.skipped:
             print(f"e2e: {self.skipped} cases do not apply to this platform")
         print(f"e2e: {self.passed} passed, {len(self.failures)} failed")
+        if not self.passed and not self.failures:
+            print("FAIL e2e: no case ran, so nothing was tested")
+            return 1
         return 1 if self.failures else 0
 
 

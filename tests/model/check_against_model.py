@@ -141,6 +141,9 @@ def main():
     if skipped:
         print(f"model: {skipped} generated lines cannot be carried to {platform.name}")
     print(f"model: {len(command_lines) - failures} passed, {failures} failed")
+    if not command_lines:
+        print("FAIL model: no command line ran, so nothing was tested")
+        return 1
     return 1 if failures else 0
 
 
