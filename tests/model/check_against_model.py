@@ -2,7 +2,9 @@
 """Runs neocap on generated command lines and compares it with the independent model."""
 
 import argparse
+import base64
 import concurrent.futures
+import json
 import os
 import math
 import random
@@ -108,6 +110,34 @@ def command_line(rng):
     return [make(rng) for make in makers[:count]]
 
 
+def run_each(command, command_lines, jobs):
+    """(stdout, stderr, status) of one start of the program per command line."""
+    def run_one(args):
+        result = subprocess.run(command + args, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=60, check=False)
+        return result.stdout, result.stderr, result.returncode
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        return list(pool.map(run_one, command_lines))
+
+
+def run_batch(command, command_lines, _jobs):
+    """The same from one start of an emulator that takes every command line at once: the
+    program's path is the last word of the command, the vectors go in as JSON, base64 each."""
+    runner = command[:-1] + ["--batch", command[-1]]
+    vectors = [[base64.b64encode(arg).decode("ascii") for arg in args] for args in command_lines]
+    result = subprocess.run(runner, input=json.dumps(vectors).encode("ascii"),
+                            capture_output=True, timeout=600, check=False)
+    if result.returncode != 0:
+        sys.exit(f"FAIL model: the batch runner exited {result.returncode}: "
+                 f"{result.stderr.decode(errors='replace')}")
+    outcomes = json.loads(result.stdout)
+    if len(outcomes) != len(command_lines):
+        sys.exit(f"FAIL model: {len(outcomes)} results for {len(command_lines)} command lines")
+    return [(base64.b64decode(o["stdout"]), base64.b64decode(o["stderr"]), o["status"])
+            for o in outcomes]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exe", required=True)
@@ -123,20 +153,15 @@ def main():
     command_lines = [args for args in (command_line(rng) for _ in range(options.count))
                      if platform.carries(args)]
 
-    def run_one(args):
-        result = subprocess.run(command + args, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=60, check=False)
-        return result.stdout, result.stderr, result.returncode
-
+    run_all = run_batch if platform.batch else run_each
     failures = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        for args, got in zip(command_lines, pool.map(run_one, command_lines)):
-            want_stdout, want_status = neocap_model.run(args)
-            want = (platform.expected(want_stdout), b"", want_status)
-            if got != want:
-                failures += 1
-                if failures <= 10:
-                    print(f"FAIL {args!r}\n  got  {got!r}\n  want {want!r}")
+    for args, got in zip(command_lines, run_all(command, command_lines, options.jobs)):
+        want_stdout, want_status = neocap_model.run(args)
+        want = (platform.expected(want_stdout), b"", want_status)
+        if got != want:
+            failures += 1
+            if failures <= 10:
+                print(f"FAIL {args!r}\n  got  {got!r}\n  want {want!r}")
     skipped = options.count - len(command_lines)
     if skipped:
         print(f"model: {skipped} generated lines cannot be carried to {platform.name}")

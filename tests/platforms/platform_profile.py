@@ -20,6 +20,7 @@ class Platform:
     dev_full: bool  # its standard output can be /dev/full, to show a full disk
     model: bool  # the thousands of generated command lines of the model test can be carried
     emulator: tuple[str, ...]  # the command that runs its programs here, if any
+    batch: bool = False  # the emulator runs many argument vectors in one start (--batch)
 
     def carries(self, encoded_args):
         """Whether the arguments reach the program unchanged."""
@@ -43,7 +44,8 @@ def load(name, emulator=""):
                     longest_arguments=facts["longest_arguments"],
                     ascii_arguments=facts["ascii_arguments"],
                     closed_stdout=facts["closed_stdout"], dev_full=facts["dev_full"],
-                    model=facts["model"], emulator=tuple(shlex.split(emulator)))
+                    model=facts["model"], emulator=tuple(shlex.split(emulator)),
+                    batch=facts.get("batch", False))
 
 
 def add_arguments(parser: argparse.ArgumentParser):
