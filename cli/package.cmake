@@ -1,6 +1,7 @@
-# Installation and the Debian package: bin/neocap, the manual page and changelog compressed as
-# Debian wants them (gzip -9n: no name, no time stamp, so builds are reproducible), the copyright
-# file, and the lintian override that explains the static link.
+# Installation and the Debian package. Every install gets bin/neocap, the manual page and the
+# licence; the Debian package's own files (the Debian-format copyright and changelog, the lintian
+# override) are a component of their own that only CPack installs. Manual and changelog are
+# compressed as Debian wants them (gzip -9n: no name, no time stamp, so builds are reproducible).
 include(GNUInstallDirs)
 
 set(neocap_deb ${CMAKE_CURRENT_SOURCE_DIR}/deb)
@@ -9,28 +10,42 @@ configure_file(${neocap_deb}/changelog ${neocap_staged}/changelog @ONLY)
 configure_file(${neocap_deb}/copyright ${neocap_staged}/copyright @ONLY)
 
 find_program(NEOCAP_GZIP gzip REQUIRED)
-set(neocap_compressed)
-foreach(input ${CMAKE_CURRENT_SOURCE_DIR}/neocap.1 ${neocap_staged}/changelog)
-  get_filename_component(name ${input} NAME)
-  add_custom_command(OUTPUT ${neocap_staged}/${name}.gz
-    COMMAND ${NEOCAP_GZIP} -9nc ${input} > ${neocap_staged}/${name}.gz
-    DEPENDS ${input} VERBATIM)
-  list(APPEND neocap_compressed ${neocap_staged}/${name}.gz)
-endforeach()
-add_custom_target(neocap_compressed_docs ALL DEPENDS ${neocap_compressed})
+add_custom_command(OUTPUT ${neocap_staged}/changelog.gz
+  COMMAND ${NEOCAP_GZIP} -9nc ${neocap_staged}/changelog > ${neocap_staged}/changelog.gz
+  DEPENDS ${neocap_staged}/changelog VERBATIM)
+add_custom_target(neocap_compressed_docs ALL DEPENDS ${neocap_staged}/changelog.gz)
 
-install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${neocap_staged}/neocap.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${neocap_staged}/changelog.gz ${neocap_staged}/copyright
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/neocap)
+install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# The manual names the copyright file under the prefix the install is given, known only then.
+set(neocap_installed_manual ${neocap_staged}/installed/neocap.1.gz)
+install(CODE "
+  set(neocap_manual \"${CMAKE_CURRENT_SOURCE_DIR}/neocap.1\")
+  set(neocap_docdir \"${CMAKE_INSTALL_DOCDIR}\")
+  set(neocap_gzip \"${NEOCAP_GZIP}\")
+  set(neocap_out \"${neocap_installed_manual}\")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/manual.cmake\")" COMPONENT program)
+install(FILES ${neocap_installed_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT program)
+
 if(WIN32)
   # No package on Windows: the licence travels beside the executable, in the build and installed.
   add_custom_command(TARGET neocap POST_BUILD VERBATIM
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE $<TARGET_FILE_DIR:neocap>)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT licence)
+else()
+  # Where the manual says the licence is; the Debian package puts its own copyright file there.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME copyright COMPONENT licence)
 endif()
-install(FILES ${neocap_deb}/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME neocap)
+
+install(FILES ${neocap_staged}/changelog.gz ${neocap_staged}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+if(NEOCAP_STATIC)  # the override explains the static link
+  install(FILES ${neocap_deb}/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME neocap
+          COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 
 set(CPACK_PACKAGE_NAME neocap)
 set(CPACK_PACKAGE_VENDOR "the neocap authors")
@@ -44,6 +59,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "wattage. Every figure is computed in single precision and printed with"
   "its exact decimal digits, the same on every platform.")
 set(CPACK_GENERATOR DEB)
+# One package of the program and the Debian files; the licence component's file is the
+# Debian copyright's place. Component installs also leave install_manifest.txt, the list of a
+# plain install's files that uninstalling reads, untouched.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program debian)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
