@@ -42,7 +42,15 @@ endif()
 install(FILES ${neocap_staged}/changelog.gz ${neocap_staged}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 if(NEOCAP_STATIC)  # the override explains the static link
-  install(FILES ${neocap_deb}/lintian-overrides
+  if(neocap_static_pie)
+    # A static PIE has neither interpreter nor NEEDED entries: lintian takes it for a shared
+    # library that does not name its C library.
+    set(neocap_lintian_override "neocap: shared-library-lacks-prerequisites [usr/bin/neocap]")
+  else()
+    set(neocap_lintian_override "neocap: statically-linked-binary [usr/bin/neocap]")
+  endif()
+  configure_file(${neocap_deb}/lintian-overrides ${neocap_staged}/lintian-overrides @ONLY)
+  install(FILES ${neocap_staged}/lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME neocap
           COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
