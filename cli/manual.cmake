@@ -1,13 +1,13 @@
 # Run at install time (install(CODE) in package.cmake), when the prefix is known: writes the
-# manual with the copyright file's path under this install's prefix, compressed as Debian wants
+# manual with the licence file's path under this install's prefix, compressed as Debian wants
 # it (gzip -9n: no name, no time stamp, so builds are reproducible).
-# In: neocap_manual (the source page), neocap_docdir (relative to the prefix, or absolute),
+# In: neocap_manual (the source page), neocap_licence (relative to the prefix, or absolute),
 #     neocap_gzip, neocap_out (the .gz to write).
 set(shown /usr/share/doc/neocap/copyright)  # what the source page names: the Debian package's
-if(IS_ABSOLUTE "${neocap_docdir}")
-  set(path "${neocap_docdir}/copyright")
+if(IS_ABSOLUTE "${neocap_licence}")
+  set(path "${neocap_licence}")
 else()
-  set(path "${CMAKE_INSTALL_PREFIX}/${neocap_docdir}/copyright")
+  set(path "${CMAKE_INSTALL_PREFIX}/${neocap_licence}")
 endif()
 # Backslashes and hyphens as roff wants them in a path: literal, and not broken into dashes.
 string(REPLACE "\\" "\\e" path "${path}")

@@ -16,28 +16,32 @@ add_custom_command(OUTPUT ${neocap_staged}/changelog.gz
 add_custom_target(neocap_compressed_docs ALL DEPENDS ${neocap_staged}/changelog.gz)
 
 install(TARGETS neocap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-# The manual names the copyright file under the prefix the install is given, known only then.
+# The manual names the licence under the prefix the install is given, known only then.
+if(WIN32)
+  set(neocap_licence ${CMAKE_INSTALL_BINDIR}/LICENSE)
+else()
+  set(neocap_licence ${CMAKE_INSTALL_DOCDIR}/copyright)
+endif()
 set(neocap_installed_manual ${neocap_staged}/installed/neocap.1.gz)
 install(CODE "
   set(neocap_manual \"${CMAKE_CURRENT_SOURCE_DIR}/neocap.1\")
-  set(neocap_docdir \"${CMAKE_INSTALL_DOCDIR}\")
+  set(neocap_licence \"${neocap_licence}\")
   set(neocap_gzip \"${NEOCAP_GZIP}\")
   set(neocap_out \"${neocap_installed_manual}\")
   include(\"${CMAKE_CURRENT_SOURCE_DIR}/manual.cmake\")" COMPONENT program)
 install(FILES ${neocap_installed_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT program)
 
+# Where the manual says the licence is; the Debian package puts its own copyright file there.
+# No package on Windows: the licence travels beside the executable, in the build and installed.
 if(WIN32)
-  # No package on Windows: the licence travels beside the executable, in the build and installed.
   add_custom_command(TARGET neocap POST_BUILD VERBATIM
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE $<TARGET_FILE_DIR:neocap>)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR}
-          COMPONENT licence)
-else()
-  # Where the manual says the licence is; the Debian package puts its own copyright file there.
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-          RENAME copyright COMPONENT licence)
 endif()
+get_filename_component(neocap_licence_dir ${neocap_licence} DIRECTORY)
+get_filename_component(neocap_licence_name ${neocap_licence} NAME)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${neocap_licence_dir}
+        RENAME ${neocap_licence_name} COMPONENT licence)
 
 install(FILES ${neocap_staged}/changelog.gz ${neocap_staged}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
