@@ -13,11 +13,33 @@
     return bytes;
   }
 
+  const FIELDS = ["voltage", "current", "frequency"];
+
   // The parameters exactly as typed; an empty frequency is left out (the 60 Hz default).
   function parameters() {
     const typed = [$("voltage").value, $("current").value];
     if ($("frequency").value !== "") typed.push($("frequency").value);
     return typed;
+  }
+
+  // What the calculator made of a field, in words, when it did not read all of it; consumed is
+  // the count of bytes its own reader took as the number, which are always ASCII.
+  function remarkOn(bytes, consumed) {
+    if (bytes.length === 0) return "Empty: read as 0.";
+    if (consumed >= bytes.length) return "";
+    const rest = "\u201c" + decoder.decode(bytes.subarray(consumed)) + "\u201d";
+    if (consumed === 0) return "No number: read as 0, " + rest + " ignored.";
+    const read = decoder.decode(bytes.subarray(0, consumed)).trim();
+    return "Read as " + read + ", " + rest + " ignored.";
+  }
+
+  // The usage text reads no number, so it gets no remarks.
+  function showRemarks(encoded, consumed, readAny) {
+    FIELDS.forEach((field, i) => {
+      const text = readAny && i < encoded.length ? remarkOn(encoded[i], consumed[i]) : "";
+      $(field + "-remark").textContent = text;
+      $(field + "-remark").hidden = text === "";
+    });
   }
 
   // A parameter as a POSIX shell would need it to arrive unchanged.
@@ -33,8 +55,10 @@
 
   function show(calculator) {
     const typed = parameters();
-    const result = calculator.run(typed.map((p) => encoder.encode(p)));
+    const encoded = typed.map((p) => encoder.encode(p));
+    const result = calculator.run(encoded);
     const output = decoder.decode(result.output);
+    showRemarks(encoded, result.consumed, !output.startsWith("[neocap"));
     $("output").textContent = output;
     $("output").classList.toggle("error", result.status !== 0);
     $("status").textContent = describe(result.status, output);

@@ -1,10 +1,14 @@
 #!/usr/bin/env node
 // Drives the self-contained page in headless Chromium (the system's, never a downloaded one)
 // and compares every output with the native program's: through the fields, typed from the
-// keyboard, and through the calculator entry. Also checks that the page makes no network
-// request and logs no error, measures the time from load to ready and takes a screenshot.
-// Usage: node browser_test.cjs --page neocap.html --cases cases.json --screenshot report.png
+// keyboard, and through the calculator entry. The command line the page shows for each field
+// case must, run by /bin/sh with the native program as neocap, print the same. Also checks the
+// remarks on slips, that the page makes no network request and logs no error, measures the time
+// from load to ready and takes a screenshot.
+// Usage: node browser_test.cjs --page neocap.html --cases cases.json --exe native/neocap
+//        --screenshot report.png
 "use strict";
+const { spawnSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const { pathToFileURL } = require("url");
@@ -28,7 +32,8 @@ function options() {
     if (i < 0 || i + 1 >= args.length) throw new Error(`missing ${name}`);
     return args[i + 1];
   };
-  return { page: value("--page"), cases: value("--cases"), screenshot: value("--screenshot") };
+  return { page: value("--page"), cases: value("--cases"), exe: value("--exe"),
+           screenshot: value("--screenshot") };
 }
 
 // Chromium from a setting or from PATH: users' browsers are not always where Debian puts them.
@@ -87,22 +92,67 @@ async function expectText(results, label, locator, text) {
   }
 }
 
+// The shown command line, run by the shell with neocap as the native program: what it prints
+// and its exit status.
+function throughShell(exe, command) {
+  const run = spawnSync("/bin/sh", ["-c", 'neocap() { "$NEOCAP" "$@"; }; ' + command],
+                        { env: { NEOCAP: exe }, stdio: ["ignore", "pipe", "pipe"], timeout: 60000 });
+  return { stdout: run.stdout.toString("base64"), status: run.status };
+}
+
 // The previous case's texts are cleared first, so a text that does show is this case's.
-async function checkFields(page, cases, results) {
+async function checkFields(page, cases, exe, results) {
   for (const c of cases) {
     await page.evaluate(() => {
       for (const id of ["command", "output", "status"]) document.getElementById(id).textContent = "";
     });
     await typeFields(page, c.fields);
     const rejected = c.status !== 0;
-    await expectText(results, `fields: ${c.label} command line`, page.locator("#command"),
-                     exactly(c.command));
+    await expect(page.locator("#command")).not.toHaveText("");
+    const command = await page.locator("#command").textContent();
+    const shell = throughShell(exe, command);
+    results.check(`fields: ${c.label} command line ${command}`,
+                  shell.stdout === c.stdout && shell.status === c.status,
+                  `through /bin/sh: status ${shell.status}, ` +
+                  Buffer.from(shell.stdout, "base64").toString("latin1"));
     await expectText(results, `fields: ${c.label}`, page.locator("#output"),
                      exactly(Buffer.from(c.stdout, "base64").toString("latin1")));
     await expectText(results, `fields: ${c.label} shown as ${rejected ? "an error" : "a result"}`,
                      page.locator("#status"), rejected ? /^Error:/ : /^(Report|Usage text) /);
     const marked = await page.locator("#output").evaluate((e) => e.classList.contains("error"));
     results.check(`fields: ${c.label} marked`, marked === rejected, `error mark ${marked}`);
+  }
+}
+
+// Slips and clean fields: a remark appears under exactly the fields not read whole.
+const SLIPS = [
+  { fields: ["15,000", "30mA", "50 Hz"],
+    remarks: [/^Read as 15, \u201c,000\u201d ignored\.$/, /^Read as 30, \u201cmA\u201d ignored\.$/,
+              /^Read as 50, \u201c Hz\u201d ignored\.$/] },
+  { fields: ["15000", "30", "50"], remarks: [null, null, null] },
+  { fields: ["abc", " 30", "1e+"],
+    remarks: [/^No number: read as 0, \u201cabc\u201d ignored\.$/, null,
+              /^Read as 1, \u201ce\+\u201d ignored\.$/] },
+  { fields: ["12000", "", ""], remarks: [null, /^Empty: read as 0\.$/, null] },
+  { fields: ["-1.5e3V", "+INF", "60"], remarks: [/^Read as -1\.5e3, \u201cV\u201d ignored\.$/, null, null] },
+  { fields: ["/?x", "30", "60"], remarks: [null, null, null] }, // the usage text reads nothing
+];
+
+async function checkRemarks(page, results) {
+  const remarks = ["#voltage-remark", "#current-remark", "#frequency-remark"];
+  for (const slip of SLIPS) {
+    await typeFields(page, slip.fields);
+    for (const [i, want] of slip.remarks.entries()) {
+      const label = `remark: ${JSON.stringify(slip.fields)} field ${i + 1}`;
+      const remark = page.locator(remarks[i]);
+      try {
+        if (want) await expect(remark).toHaveText(want, { timeout: 5000 });
+        else await expect(remark).toBeHidden({ timeout: 5000 });
+        results.check(label, true);
+      } catch (error) {
+        results.check(label, false, error.message.split("\n").slice(0, 4).join(" "));
+      }
+    }
   }
 }
 
@@ -159,7 +209,8 @@ async function main() {
     const readyAt = await page.evaluate(() => window.neocapReadyAt);
     console.log(`web: load to ready ${readyAt.toFixed(1)} ms`);
 
-    await checkFields(page, cases.fields, results);
+    await checkFields(page, cases.fields, opts.exe, results);
+    await checkRemarks(page, results);
     await checkEntry(page, cases.entry, results);
 
     await typeFields(page, ["12000", "120", "60"]);
