@@ -48,9 +48,19 @@
     return "'" + parameter.replace(/'/g, "'\\''") + "'";
   }
 
+  const isUsage = (output) => output.startsWith("[neocap");
+
+  // The outcome in words; a rejection quotes the calculator's message.
   function describe(status, output) {
-    if (status !== 0) return "Error: input rejected (exit status " + status + ").";
-    return output.startsWith("[neocap") ? "Usage text (exit status 0)." : "Report (exit status 0).";
+    if (status !== 0) return "Rejected: " + output.trim();
+    return isUsage(output) ? "Usage text" : "Report";
+  }
+
+  // What the exit status means at a prompt, where scripts read it.
+  function exitStatus(status, output) {
+    const what = status !== 0 ? "message" : isUsage(output) ? "usage text" : "report";
+    const meaning = status === 0 ? "success" : "failure";
+    return `It prints the same ${what} and exits with status ${status} (${meaning}).`;
   }
 
   function show(calculator) {
@@ -58,12 +68,15 @@
     const encoded = typed.map((p) => encoder.encode(p));
     const result = calculator.run(encoded);
     const output = decoder.decode(result.output);
-    showRemarks(encoded, result.consumed, !output.startsWith("[neocap"));
+    showRemarks(encoded, result.consumed, !isUsage(output));
     $("output").textContent = output;
     $("output").classList.toggle("error", result.status !== 0);
     $("status").textContent = describe(result.status, output);
     $("command").textContent = ["neocap", ...typed.map(quoted)].join(" ");
+    $("exit-status").textContent = exitStatus(result.status, output);
     $("copied").textContent = "";
+    // Above where a phone's keyboard would cover it.
+    $("result").scrollIntoView({ block: "start" });
   }
 
   async function copyCommand() {

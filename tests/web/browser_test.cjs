@@ -3,10 +3,10 @@
 // and compares every output with the native program's: through the fields, typed from the
 // keyboard, and through the calculator entry. The command line the page shows for each field
 // case must, run by /bin/sh with the native program as neocap, print the same. Also checks the
-// remarks on slips, that the page makes no network request and logs no error, measures the time
-// from load to ready and takes a screenshot.
+// remarks on slips, the layout on a phone's screen and a desktop's (nothing cut off or scrolling
+// sideways), that the page makes no network request and logs no error, and takes screenshots.
 // Usage: node browser_test.cjs --page neocap.html --cases cases.json --exe native/neocap
-//        --screenshot report.png
+//        --screenshots folder
 "use strict";
 const { spawnSync } = require("child_process");
 const fs = require("fs");
@@ -33,7 +33,7 @@ function options() {
     return args[i + 1];
   };
   return { page: value("--page"), cases: value("--cases"), exe: value("--exe"),
-           screenshot: value("--screenshot") };
+           screenshots: value("--screenshots") };
 }
 
 // Chromium from a setting or from PATH: users' browsers are not always where Debian puts them.
@@ -118,7 +118,9 @@ async function checkFields(page, cases, exe, results) {
     await expectText(results, `fields: ${c.label}`, page.locator("#output"),
                      exactly(Buffer.from(c.stdout, "base64").toString("latin1")));
     await expectText(results, `fields: ${c.label} shown as ${rejected ? "an error" : "a result"}`,
-                     page.locator("#status"), rejected ? /^Error:/ : /^(Report|Usage text) /);
+                     page.locator("#status"), rejected ? /^Rejected: \S/ : /^(Report|Usage text)$/);
+    await expectText(results, `fields: ${c.label} exit status`, page.locator("#exit-status"),
+                     new RegExp(` exits with status ${c.status} `));
     const marked = await page.locator("#output").evaluate((e) => e.classList.contains("error"));
     results.check(`fields: ${c.label} marked`, marked === rejected, `error mark ${marked}`);
   }
@@ -172,6 +174,119 @@ async function checkEntry(page, cases, results) {
   });
 }
 
+// What a person sees after Compute, measured in the page: anything wider than the screen or its
+// box (cut off, or only seen by scrolling sideways), the report's font size, where the report
+// starts, and which of the output's lines wrap.
+function measureLayout() {
+  const width = document.documentElement.clientWidth;
+  const output = document.getElementById("output");
+  const box = output.getBoundingClientRect();
+  const style = window.getComputedStyle(output);
+  const inner = { left: box.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+                  right: box.right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight) };
+  const overflowing = [];
+  if (document.documentElement.scrollWidth > width) overflowing.push("the page");
+  for (const e of document.querySelectorAll("main, main *")) {
+    const r = e.getBoundingClientRect();
+    if (r.width === 0) continue;
+    if (e.scrollWidth > e.clientWidth + 1 && window.getComputedStyle(e).display !== "inline") {
+      overflowing.push(`${e.tagName}#${e.id} scrolls`);
+    }
+    if (r.left < -0.5 || r.right > width + 0.5) overflowing.push(`${e.tagName}#${e.id} off screen`);
+  }
+  const text = output.firstChild;
+  const lines = [];
+  let start = 0;
+  for (const line of (text ? text.data : "").split("\n")) {
+    const range = document.createRange();
+    range.setStart(text, start);
+    range.setEnd(text, start + line.length);
+    const rects = [...range.getClientRects()].filter((r) => r.width > 0);
+    const outside = rects.some((r) => r.left < inner.left - 0.5 || r.right > inner.right + 0.5);
+    lines.push({ length: line.length, rows: new Set(rects.map((r) => Math.round(r.top))).size,
+                 outside });
+    start += line.length + 1;
+  }
+  return { overflowing, lines, fontSize: parseFloat(style.fontSize), top: box.top,
+           viewportHeight: window.innerHeight };
+}
+
+// The longest figures, the usage text, a message and an everyday report, at one screen size.
+const LAYOUT_CASES = [
+  ["longest figures", ["3.4e38", "1000", ""]],
+  ["usage text", ["/?", "", ""]],
+  ["a message", ["15000", "0", ""]],
+  ["everyday report", ["15000", "15", "60"]],
+];
+
+async function checkLayout(page, screen, results) {
+  for (const [label, fields] of LAYOUT_CASES) {
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await typeFields(page, fields);
+    await expect(page.locator("#exit-status")).not.toHaveText("");
+    const m = await page.evaluate(measureLayout);
+    const name = `layout ${screen}: ${label}`;
+    results.check(`${name} fits`, m.overflowing.length === 0, m.overflowing.join(", "));
+    results.check(`${name} inside its box`, m.lines.every((l) => !l.outside),
+                  JSON.stringify(m.lines));
+    results.check(`${name} font`, m.fontSize >= 12, `${m.fontSize} px`);
+    // Above the half of the screen a phone's keyboard covers.
+    results.check(`${name} in view`, m.top >= 0 && m.top < m.viewportHeight / 2, `top ${m.top}`);
+    if (label === "everyday report") {
+      results.check(`${name} keeps its columns`, m.lines.some((l) => l.length === 43) &&
+                    m.lines.every((l) => l.rows <= 1), JSON.stringify(m.lines));
+    }
+    if (label === "longest figures") {
+      results.check(`${name} wraps`, m.lines.some((l) => l.rows > 1), JSON.stringify(m.lines));
+    }
+  }
+}
+
+// Only the frequency has a default, so only it shows a value before anything is typed.
+async function checkPlaceholders(page, results) {
+  const placeholders = await page.evaluate(() => ["voltage", "current", "frequency"].map(
+    (id) => document.getElementById(id).placeholder));
+  results.check("placeholders", JSON.stringify(placeholders) === '["","","60"]',
+                JSON.stringify(placeholders));
+}
+
+// A page in a context of its own, with everything but the page itself stopped and counted.
+async function openPage(browser, pageUrl, contextOptions) {
+  const context = await browser.newContext(contextOptions);
+  const watch = { requests: [], errors: [], intercepted: 0 };
+  await context.route("**/*", (route) => {
+    if (route.request().url() === pageUrl) return route.continue();
+    watch.intercepted++;
+    return route.abort();
+  });
+  const page = await context.newPage();
+  page.on("request", (request) => {
+    if (request.url() !== pageUrl) watch.requests.push(request.url());
+  });
+  page.on("console", (message) => {
+    if (message.type() === "error") watch.errors.push(message.text());
+  });
+  page.on("pageerror", (error) => watch.errors.push(error.message));
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.body.dataset.ready === "true", null,
+                             { timeout: 30000 });
+  return { page, watch };
+}
+
+function checkQuiet(screen, watch, results) {
+  results.check(`${screen}: no network request`,
+                watch.requests.length === 0 && watch.intercepted === 0,
+                `${watch.requests.length} requests, ${watch.intercepted} intercepted: ` +
+                watch.requests.join(", "));
+  results.check(`${screen}: no error logged`, watch.errors.length === 0, watch.errors.join("; "));
+}
+
+const SCREENS = [
+  ["phone", { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true,
+              hasTouch: true }],
+  ["desktop", { viewport: { width: 1280, height: 800 } }],
+];
+
 async function main() {
   const opts = options();
   const cases = JSON.parse(fs.readFileSync(opts.cases, "utf8"));
@@ -184,42 +299,26 @@ async function main() {
   });
   try {
     const pageUrl = pathToFileURL(path.resolve(opts.page)).href;
-    const context = await browser.newContext({ viewport: { width: 412, height: 915 } });
-    // Everything but the page itself is stopped and counted.
-    let intercepted = 0;
-    await context.route("**/*", (route) => {
-      if (route.request().url() === pageUrl) return route.continue();
-      intercepted++;
-      return route.abort();
-    });
-    const page = await context.newPage();
-    const requests = [];
-    const errors = [];
-    page.on("request", (request) => {
-      if (request.url() !== pageUrl) requests.push(request.url());
-    });
-    page.on("console", (message) => {
-      if (message.type() === "error") errors.push(message.text());
-    });
-    page.on("pageerror", (error) => errors.push(error.message));
+    for (const [screen, contextOptions] of SCREENS) {
+      const { page, watch } = await openPage(browser, pageUrl, contextOptions);
+      const readyAt = await page.evaluate(() => window.neocapReadyAt);
+      console.log(`web: ${screen}: load to ready ${readyAt.toFixed(1)} ms`);
+      if (screen === "phone") {
+        await checkPlaceholders(page, results);
+        await checkFields(page, cases.fields, opts.exe, results);
+        await checkRemarks(page, results);
+        await checkEntry(page, cases.entry, results);
+      }
+      await checkLayout(page, screen, results);
 
-    await page.goto(pageUrl);
-    await page.waitForFunction(() => document.body.dataset.ready === "true", null,
-                               { timeout: 30000 });
-    const readyAt = await page.evaluate(() => window.neocapReadyAt);
-    console.log(`web: load to ready ${readyAt.toFixed(1)} ms`);
-
-    await checkFields(page, cases.fields, opts.exe, results);
-    await checkRemarks(page, results);
-    await checkEntry(page, cases.entry, results);
-
-    await typeFields(page, ["12000", "120", "60"]);
-    await page.screenshot({ path: opts.screenshot, fullPage: true });
-    console.log(`web: screenshot of a report in ${opts.screenshot}`);
-
-    results.check("no network request", requests.length === 0 && intercepted === 0,
-                  `${requests.length} requests, ${intercepted} intercepted: ${requests.join(", ")}`);
-    results.check("no error logged", errors.length === 0, errors.join("; "));
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await typeFields(page, ["15,000", "30mA", "50 Hz"]);
+      const shot = path.join(opts.screenshots, `page-${contextOptions.viewport.width}.png`);
+      await page.screenshot({ path: shot, fullPage: true });
+      console.log(`web: screenshot of a report with remarks in ${shot}`);
+      checkQuiet(screen, watch, results);
+      await page.context().close();
+    }
   } finally {
     await browser.close();
   }
