@@ -13,51 +13,7 @@ const fs = require("fs");
 const path = require("path");
 const { pathToFileURL } = require("url");
 
-// Installed by `npm ci` in tests/web, a step of its own: the build never reaches the network.
-function required(name) {
-  try {
-    return require(name);
-  } catch {
-    console.error(`${name} is not installed: run \`npm ci\` in ${__dirname}`);
-    process.exit(1);
-  }
-}
-const { chromium } = required("playwright-core");
-const { expect } = required("@playwright/test");
-
-function options() {
-  const args = process.argv.slice(2);
-  const value = (name) => {
-    const i = args.indexOf(name);
-    if (i < 0 || i + 1 >= args.length) throw new Error(`missing ${name}`);
-    return args[i + 1];
-  };
-  return { page: value("--page"), cases: value("--cases"), exe: value("--exe"),
-           screenshots: value("--screenshots") };
-}
-
-// Chromium from a setting or from PATH: users' browsers are not always where Debian puts them.
-function findChromium() {
-  if (process.env.NEOCAP_CHROMIUM) return process.env.NEOCAP_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on PATH; set NEOCAP_CHROMIUM");
-}
-
-class Results {
-  constructor() {
-    this.passed = 0;
-    this.failures = [];
-  }
-  check(label, ok, detail) {
-    if (ok) this.passed++;
-    else this.failures.push(`${label}: ${detail}`);
-  }
-}
+const { chromium, expect, findChromium, LAUNCH_ARGS, options, Results } = require("./chromium.cjs");
 
 // The page's controls, found as a person finds them: by their labels.
 function fieldsOf(page) {
@@ -288,14 +244,13 @@ const SCREENS = [
 ];
 
 async function main() {
-  const opts = options();
+  const opts = options("page", "cases", "exe", "screenshots");
   const cases = JSON.parse(fs.readFileSync(opts.cases, "utf8"));
   const results = new Results();
   const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
+    args: LAUNCH_ARGS,
   });
   try {
     const pageUrl = pathToFileURL(path.resolve(opts.page)).href;
