@@ -198,6 +198,24 @@ async function checkLayout(page, screen, results) {
   }
 }
 
+// axe-core's rules on the page as it stands, in the light and the dark scheme; its script is
+// put into the page as text, so nothing is fetched.
+const AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+async function checkAxe(page, label, results) {
+  if (!await page.evaluate(() => "axe" in window)) await page.addScriptTag({ content: AXE });
+  for (const colorScheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme });
+    const violations = await page.evaluate(async () => {
+      const found = await window.axe.run(document, { resultTypes: ["violations"] });
+      return found.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target).join(" ")})`);
+    });
+    results.check(`axe ${label}, ${colorScheme}`, violations.length === 0, violations.join("; "));
+    results.axeRuns = (results.axeRuns || 0) + 1;
+  }
+  await page.emulateMedia({ colorScheme: "light" });
+}
+
 // Only the frequency has a default, so only it shows a value before anything is typed.
 async function checkPlaceholders(page, results) {
   const placeholders = await page.evaluate(() => ["voltage", "current", "frequency"].map(
@@ -258,6 +276,7 @@ async function main() {
       const { page, watch } = await openPage(browser, pageUrl, contextOptions);
       const readyAt = await page.evaluate(() => window.neocapReadyAt);
       console.log(`web: ${screen}: load to ready ${readyAt.toFixed(1)} ms`);
+      await checkAxe(page, `${screen}, ready`, results);
       if (screen === "phone") {
         await checkPlaceholders(page, results);
         await checkFields(page, cases.fields, opts.exe, results);
@@ -265,9 +284,12 @@ async function main() {
         await checkEntry(page, cases.entry, results);
       }
       await checkLayout(page, screen, results);
+      await typeFields(page, ["15000", "0", ""]);
+      await checkAxe(page, `${screen}, rejected`, results);
 
       await page.evaluate(() => window.scrollTo(0, 0));
       await typeFields(page, ["15,000", "30mA", "50 Hz"]);
+      await checkAxe(page, `${screen}, report with remarks`, results);
       const shot = path.join(opts.screenshots, `page-${contextOptions.viewport.width}.png`);
       await page.screenshot({ path: shot, fullPage: true });
       console.log(`web: screenshot of a report with remarks in ${shot}`);
@@ -278,6 +300,8 @@ async function main() {
     await browser.close();
   }
   for (const failure of results.failures.slice(0, 20)) console.log(`FAIL ${failure.slice(0, 600)}`);
+  console.log(`web: axe-core ${require("axe-core/package.json").version}, ${results.axeRuns} runs, ` +
+              `${results.failures.filter((f) => f.startsWith("axe ")).length} with violations`);
   console.log(`web: ${results.passed} passed, ${results.failures.length} failed`);
   process.exitCode = results.failures.length ? 1 : 0;
 }
