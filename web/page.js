@@ -6,7 +6,9 @@
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
 
+  // The browser's own decoder where there is one: a loop in script costs milliseconds at start.
   function fromBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
@@ -75,8 +77,9 @@
     $("command").textContent = ["neocap", ...typed.map(quoted)].join(" ");
     $("exit-status").textContent = exitStatus(result.status, output);
     $("copied").textContent = "";
-    // Above where a phone's keyboard would cover it.
-    $("result").scrollIntoView({ block: "start" });
+    // Above where a phone's keyboard would cover it: at the next frame, which lays the page out
+    // anyway, so that the report is not held back by a layout forced here.
+    window.requestAnimationFrame(() => $("result").scrollIntoView({ block: "start" }));
   }
 
   async function copyCommand() {
@@ -94,8 +97,10 @@
     }
   }
 
-  async function start() {
-    const module = await WebAssembly.compile(fromBase64(window.NEOCAP_WASM));
+  // Compiled at once: the module is a few kilobytes, and an asynchronous compile of it costs
+  // the page tens of milliseconds in hops between threads before the first report.
+  function start() {
+    const module = new WebAssembly.Module(fromBase64(window.NEOCAP_WASM));
     const calculator = NeocapWasi.calculator(module);
     window.neocap = calculator; // the tests call the calculator directly too
     $("calculator").addEventListener("submit", (event) => {
@@ -109,7 +114,9 @@
     document.body.dataset.ready = "true";
   }
 
-  start().catch((error) => {
+  try {
+    start();
+  } catch (error) {
     $("status").textContent = "Error: the calculator could not start (" + error.message + ").";
-  });
+  }
 })();

@@ -180,6 +180,9 @@ async function checkLayout(page, screen, results) {
     await page.evaluate(() => window.scrollTo(0, 0));
     await typeFields(page, fields);
     await expect(page.locator("#exit-status")).not.toHaveText("");
+    // The page scrolls at its next frame.
+    await page.evaluate(() => new Promise((resolve) => window.requestAnimationFrame(
+      () => window.requestAnimationFrame(resolve))));
     const m = await page.evaluate(measureLayout);
     const name = `layout ${screen}: ${label}`;
     results.check(`${name} fits`, m.overflowing.length === 0, m.overflowing.join(", "));

@@ -22,6 +22,6 @@ module.exports = [
   { files: ["web/wasi.js"],
     languageOptions: { sourceType: "script", globals: { ...browser, ...node } } },
   { files: ["**/*.cjs"], languageOptions: { sourceType: "commonjs", globals: node } },
-  { files: ["tests/web/*_test.cjs"],
+  { files: ["tests/web/*_test.cjs", "tests/web/startup.cjs"],
     languageOptions: { globals: { ...node, ...browser } } },
 ];
