@@ -35,6 +35,16 @@
     return "Read as " + read + ", " + rest + " ignored.";
   }
 
+  // The report's capacitance in nanofarads: its printed digits with the point three places on,
+  // a shift of the text and no second calculation. None without a report.
+  function nanofarads(output) {
+    const figure = /^Matched capacitance +: (-?)(\d+)\.(\d{3})(\d+) uF$/m.exec(output);
+    if (!figure) return "";
+    const [, sign, units, thousandths, rest] = figure;
+    const whole = (units + thousandths).replace(/^0+(?=\d)/, "");
+    return `Matched capacitance in nanofarads: ${sign}${whole}.${rest} nF`;
+  }
+
   // The usage text reads no number, so it gets no remarks.
   function showRemarks(encoded, consumed, readAny) {
     FIELDS.forEach((field, i) => {
@@ -73,6 +83,8 @@
     showRemarks(encoded, result.consumed, !isUsage(output));
     $("output").textContent = output;
     $("output").classList.toggle("error", result.status !== 0);
+    $("nanofarads").textContent = nanofarads(output);
+    $("nanofarads").hidden = $("nanofarads").textContent === "";
     $("status").textContent = describe(result.status, output);
     $("command").textContent = ["neocap", ...typed.map(quoted)].join(" ");
     $("exit-status").textContent = exitStatus(result.status, output);

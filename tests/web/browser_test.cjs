@@ -114,6 +114,33 @@ async function checkRemarks(page, results) {
   }
 }
 
+// The capacitance in nanofarads beside the report, as the report's digits with the point moved.
+const NANOFARADS = [
+  [["15000", "30", ""], "5.30516"],
+  [["15,000", "30", "50"], "6366.19806"],
+  [["-15000", "30", ""], "-5.30516"],
+  [["1e-30", "30", ""], "79577474376287067005800251654144000.00000"],
+  [["3.4e38", "1000", ""], "0.00000"],
+  [["+INF", "30", ""], "0.00000"],
+  [["/?", "", ""], null],
+  [["15000", "0", ""], null],
+];
+
+async function checkNanofarads(page, results) {
+  for (const [fields, want] of NANOFARADS) {
+    await typeFields(page, fields);
+    const label = `nanofarads: ${JSON.stringify(fields)}`;
+    const shown = page.locator("#nanofarads");
+    try {
+      if (want) await expect(shown).toHaveText(`Matched capacitance in nanofarads: ${want} nF`);
+      else await expect(shown).toBeHidden();
+      results.check(label, true);
+    } catch (error) {
+      results.check(label, false, error.message.split("\n").slice(0, 4).join(" "));
+    }
+  }
+}
+
 async function checkEntry(page, cases, results) {
   const outcomes = await page.evaluate((entryCases) => {
     const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
@@ -284,6 +311,7 @@ async function main() {
         await checkPlaceholders(page, results);
         await checkFields(page, cases.fields, opts.exe, results);
         await checkRemarks(page, results);
+        await checkNanofarads(page, results);
         await checkEntry(page, cases.entry, results);
       }
       await checkLayout(page, screen, results);
