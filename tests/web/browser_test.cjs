@@ -32,6 +32,13 @@ async function typeFields(page, fields) {
   await page.keyboard.press("Enter");
 }
 
+// The same without typing each key, where the keyboard is not what is tested.
+async function fillFields(page, fields) {
+  const inputs = fieldsOf(page);
+  for (const [i, input] of inputs.entries()) await input.fill(fields[i] ?? "");
+  await inputs[2].press("Enter");
+}
+
 // The whole text, exactly: a string would be compared with its white space collapsed.
 function exactly(text) {
   const escaped = text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -99,7 +106,7 @@ const SLIPS = [
 async function checkRemarks(page, results) {
   const remarks = ["#voltage-remark", "#current-remark", "#frequency-remark"];
   for (const slip of SLIPS) {
-    await typeFields(page, slip.fields);
+    await fillFields(page, slip.fields);
     for (const [i, want] of slip.remarks.entries()) {
       const label = `remark: ${JSON.stringify(slip.fields)} field ${i + 1}`;
       const remark = page.locator(remarks[i]);
@@ -128,7 +135,7 @@ const NANOFARADS = [
 
 async function checkNanofarads(page, results) {
   for (const [fields, want] of NANOFARADS) {
-    await typeFields(page, fields);
+    await fillFields(page, fields);
     const label = `nanofarads: ${JSON.stringify(fields)}`;
     const shown = page.locator("#nanofarads");
     try {
@@ -205,7 +212,7 @@ const LAYOUT_CASES = [
 async function checkLayout(page, screen, results) {
   for (const [label, fields] of LAYOUT_CASES) {
     await page.evaluate(() => window.scrollTo(0, 0));
-    await typeFields(page, fields);
+    await fillFields(page, fields);
     await expect(page.locator("#exit-status")).not.toHaveText("");
     // The page scrolls at its next frame.
     await page.evaluate(() => new Promise((resolve) => window.requestAnimationFrame(
