@@ -255,6 +255,11 @@ async function checkAxe(page, label, results) {
 
 // Only the frequency has a default, so only it shows a value before anything is typed.
 async function checkPlaceholders(page, results) {
+  // The single file is opened from disk: no manifest and no service worker, which need a host.
+  const hosted = await page.evaluate(() => [document.querySelector('link[rel="manifest"]') !== null,
+                                            document.documentElement.innerHTML.includes("sw.js")]);
+  results.check("single file without manifest or worker", !hosted[0] && !hosted[1],
+                JSON.stringify(hosted));
   const placeholders = await page.evaluate(() => ["voltage", "current", "frequency"].map(
     (id) => document.getElementById(id).placeholder));
   results.check("placeholders", JSON.stringify(placeholders) === '["","","60"]',
