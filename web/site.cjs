@@ -42,9 +42,10 @@ function sitePage(page) {
                      `<meta name="theme-color" content="${THEME}">\n` +
                      `<link rel="icon" href="${ICONS[0]}">\n` +
                      `<link rel="apple-touch-icon" href="${ICONS[0]}">`);
-  return replaceOnce(page, "</body>",
-                     '<script>if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");</script>\n' +
-                     "</body>");
+  // Only where a worker can run: served over HTTP(S), not the folder's copy opened from disk.
+  const register = 'if ("serviceWorker" in navigator && location.protocol.startsWith("http")) ' +
+                   'navigator.serviceWorker.register("sw.js");';
+  return replaceOnce(page, "</body>", `<script>${register}</script>\n</body>`);
 }
 
 const files = {
