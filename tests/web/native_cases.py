@@ -30,10 +30,12 @@ FIELD_CASES = [
     "trailing text", "text voltage",
 ]
 
-# Fields a person may leave or type: a space, a quote, an empty voltage or current.
+# Fields a person may leave or type: a space, a quote, characters a shell would expand, an empty
+# voltage or current.
 TYPED_CASES = [
     ("space in the voltage", ["12000 V", "120", "60"]),
     ("quote in the current", ["12000", "12'0"]),
+    ("shell characters", ["12000", "120", "60 $HOME `id` \\ \" * ~ ;|&"]),
     ("empty voltage", ["", "120"]),
     ("empty current", ["12000", ""]),
 ]
