@@ -34,6 +34,25 @@ TEST(WebEntry, RunsTheCalculatorOnTheWrittenArguments) {
   EXPECT_EQ(output(), "\nCurrent must be greater than 0!");
 }
 
+// What the reader took of each parameter of the last run, for the page's remarks on slips.
+TEST(WebEntry, TellsHowMuchOfEachParameterWasRead) {
+  run_with({"neocap", "15,000", "30mA", "50 Hz"});
+  EXPECT_EQ(neocap_consumed(1), 2);
+  EXPECT_EQ(neocap_consumed(2), 2);
+  EXPECT_EQ(neocap_consumed(3), 2);
+  run_with({"neocap", "15000", "abc", " 1e3"});
+  EXPECT_EQ(neocap_consumed(1), 5);
+  EXPECT_EQ(neocap_consumed(2), 0);
+  EXPECT_EQ(neocap_consumed(3), 4);
+  // Only the last run's parameters exist: not the program name, nor one past the end.
+  EXPECT_EQ(neocap_consumed(0), -1);
+  EXPECT_EQ(neocap_consumed(4), -1);
+  run_with({"neocap", "15000", "30"});
+  EXPECT_EQ(neocap_consumed(3), -1);
+  EXPECT_EQ(neocap_run(0), -1);
+  EXPECT_EQ(neocap_consumed(1), -1);
+}
+
 TEST(WebEntry, RefusesArgumentsThatDoNotFit) {
   EXPECT_EQ(neocap_run(0), -1);
   EXPECT_EQ(neocap_run(1 << 20), -1);

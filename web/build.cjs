@@ -29,3 +29,4 @@ page = replaceOnce(page, '<script src="page.js"></script>',
                    `<script>\n${read("page.js")}</script>`);
 fs.mkdirSync(path.dirname(outputFile), { recursive: true });
 fs.writeFileSync(outputFile, page);
+console.log(`${path.basename(outputFile)}: ${Buffer.byteLength(page)} bytes`);

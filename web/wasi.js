@@ -114,7 +114,8 @@
   }
 
   // Instantiates the calculator reactor; run(args) takes the parameters as Uint8Arrays (program
-  // name not included) and returns {status, output} with the output's bytes.
+  // name not included) and returns {status, output, consumed}: the output's bytes, and for each
+  // parameter how many of its bytes the calculator's reader took as the number.
   function calculator(module) {
     let memory = null;
     const refuse = () => {
@@ -140,7 +141,8 @@
         const status = entry.neocap_run(args.length);
         if (status < 0) throw new RangeError("too many parameters");
         const output = new Uint8Array(memory.buffer, entry.neocap_output(), entry.neocap_output_size());
-        return { status, output: output.slice() };
+        const consumed = parameters.map((_, i) => entry.neocap_consumed(i + 1));
+        return { status, output: output.slice(), consumed };
       },
     };
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "calculator.hpp"
+#include "read_number.hpp"
 
 namespace {
 
@@ -17,6 +18,7 @@ std::array<char, kArgumentBytes> arguments;
 std::array<const char*, kMaxArguments + 1> argv;
 neocap::OutputBuffer output;
 std::size_t output_size = 0;
+int argument_count = 0;
 
 }  // namespace
 
@@ -38,6 +40,7 @@ NEOCAP_EXPORT("neocap_arguments_size") std::size_t neocap_arguments_size() {
 // Runs the calculator on the arguments written; returns its exit status, or -1 if they do not
 // fit (more than kMaxArguments, or the last one not terminated).
 NEOCAP_EXPORT("neocap_run") int neocap_run(int argc) {
+  argument_count = 0;
   if (argc < 1 || static_cast<std::size_t>(argc) > kMaxArguments) return -1;
   std::size_t offset = 0;
   for (int i = 0; i < argc; ++i) {
@@ -48,6 +51,7 @@ NEOCAP_EXPORT("neocap_run") int neocap_run(int argc) {
     ++offset;
   }
   argv[static_cast<std::size_t>(argc)] = nullptr;
+  argument_count = argc;
   const neocap::Outcome outcome = neocap::run(argc, argv.data(), output);
   output_size = outcome.text.size();
   return outcome.status;
@@ -56,4 +60,13 @@ NEOCAP_EXPORT("neocap_run") int neocap_run(int argc) {
 // What the last run printed.
 NEOCAP_EXPORT("neocap_output") const char* neocap_output() { return output.data(); }
 NEOCAP_EXPORT("neocap_output_size") std::size_t neocap_output_size() { return output_size; }
+
+// How many characters of parameter index (1 is the voltage) of the last run the calculator's
+// reader takes as the number; the rest of the text was ignored. -1 when the last run had no
+// such parameter or was refused.
+NEOCAP_EXPORT("neocap_consumed") int neocap_consumed(int index) {
+  if (index < 1 || index >= argument_count) return -1;
+  const auto consumed = neocap::read_number(argv[static_cast<std::size_t>(index)]).consumed;
+  return static_cast<int>(consumed);
+}
 }

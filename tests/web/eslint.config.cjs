@@ -1,6 +1,6 @@
-// ESLint for the project's JavaScript: the page's script runs in the browser, the WASI shim in
-// the browser and in node, the build step and the runner in node, and the browser test in node
-// with functions it sends into the page.
+// ESLint for the project's JavaScript: the page's script runs in the browser, the service worker
+// in its own scope, the WASI shim in the browser and in node, the build steps and the runner in
+// node, and the browser tests in node with functions they send into the page.
 "use strict";
 const js = require("@eslint/js");
 
@@ -15,9 +15,13 @@ module.exports = [
   { ignores: ["tests/web/node_modules/**"] },
   js.configs.recommended,
   { files: ["web/page.js"], languageOptions: { sourceType: "script", globals: browser } },
+  { files: ["web/sw.js"],
+    languageOptions: { sourceType: "script",
+                       globals: { self: "readonly", caches: "readonly", fetch: "readonly",
+                                  Request: "readonly" } } },
   { files: ["web/wasi.js"],
     languageOptions: { sourceType: "script", globals: { ...browser, ...node } } },
   { files: ["**/*.cjs"], languageOptions: { sourceType: "commonjs", globals: node } },
-  { files: ["tests/web/browser_test.cjs"],
+  { files: ["tests/web/*_test.cjs", "tests/web/startup.cjs"],
     languageOptions: { globals: { ...node, ...browser } } },
 ];

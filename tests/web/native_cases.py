@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
 """Writes the browser tests' cases as JSON, each with what the native program prints for it:
-a dozen end-to-end cases and a few awkward ones typed into the page's fields, each with the
-shell command line the page should show for it (proved equivalent by running it through
-/bin/sh), then every end-to-end case of at most three parameters and generated command lines
-from the model's generator for the calculator entry."""
+a dozen end-to-end cases and a few awkward ones typed into the page's fields (the browser test
+runs the command line the page shows for each through /bin/sh and expects the same), then every
+end-to-end case of at most three parameters and generated command lines from the model's
+generator for the calculator entry."""
 
 import argparse
 import base64
 import json
 import os
 import random
-import re
 import subprocess
 import sys
 
@@ -31,10 +30,12 @@ FIELD_CASES = [
     "trailing text", "text voltage",
 ]
 
-# Fields a person may leave or type: a space, a quote, an empty voltage or current.
+# Fields a person may leave or type: a space, a quote, characters a shell would expand, an empty
+# voltage or current.
 TYPED_CASES = [
     ("space in the voltage", ["12000 V", "120", "60"]),
     ("quote in the current", ["12000", "12'0"]),
+    ("shell characters", ["12000", "120", "60 $HOME `id` \\ \" * ~ ;|&"]),
     ("empty voltage", ["", "120"]),
     ("empty current", ["12000", ""]),
 ]
@@ -46,38 +47,10 @@ def native(exe, args):
     return {"stdout": base64.b64encode(result.stdout).decode(), "status": result.returncode}
 
 
-UNQUOTED = re.compile(r"[A-Za-z0-9_@%+=:,./-]+")
-
-
-# A parameter as a POSIX shell needs it to arrive unchanged: in single quotes, each quote in it
-# closed, escaped and reopened.
-def quoted(parameter):
-    if UNQUOTED.fullmatch(parameter):
-        return parameter
-    return "'" + parameter.replace("'", "'\\''") + "'"
-
-
-# The page's equivalent command line: the parameters it passes (an empty frequency is left out).
-def command_line(fields):
-    passed = fields[:2] + [f for f in fields[2:] if f != ""]
-    return "neocap " + " ".join(quoted(f) for f in passed), passed
-
-
-# The command line, run by the shell with neocap as the native program, must print what the
-# parameters passed directly do.
-def check_equivalent(exe, command, passed):
-    through_shell = subprocess.run(["/bin/sh", "-c", 'neocap() { "$NEOCAP" "$@"; }; ' + command],
-                                   env={"NEOCAP": exe}, stdin=subprocess.DEVNULL,
-                                   capture_output=True, timeout=60, check=False)
-    if {"stdout": base64.b64encode(through_shell.stdout).decode(),
-            "status": through_shell.returncode} != native(exe, encode(passed)):
-        sys.exit(f"native: {command!r} through the shell differs from its parameters")
-
-
+# The parameters the page passes for its fields: an empty frequency is left out (60 Hz).
 def field_case(exe, label, fields):
-    command, passed = command_line(fields)
-    check_equivalent(exe, command, passed)
-    entry = {"label": label, "fields": fields, "command": command}
+    passed = fields[:2] + [f for f in fields[2:] if f != ""]
+    entry = {"label": label, "fields": fields}
     entry.update(native(exe, encode(passed)))
     return entry
 

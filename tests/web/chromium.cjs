@@ -1,0 +1,59 @@
+// What the browser tests share: playwright-core driving the system's Chromium (never a
+// downloaded one), and a tally of checks that counts failures instead of stopping at the first.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+
+// Installed by `npm ci` in tests/web, a step of its own: the build never reaches the network.
+function required(name) {
+  try {
+    return require(name);
+  } catch {
+    console.error(`${name} is not installed: run \`npm ci\` in ${__dirname}`);
+    process.exit(1);
+  }
+}
+const { chromium } = required("playwright-core");
+const { expect } = required("@playwright/test");
+
+// Chromium from a setting or from PATH: users' browsers are not always where Debian puts them.
+function findChromium() {
+  if (process.env.NEOCAP_CHROMIUM) return process.env.NEOCAP_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on PATH; set NEOCAP_CHROMIUM");
+}
+
+class Results {
+  constructor() {
+    this.passed = 0;
+    this.failures = [];
+  }
+  check(label, ok, detail) {
+    if (ok) this.passed++;
+    else this.failures.push(`${label}: ${detail}`);
+  }
+}
+
+// The command line's --name value pairs, each of the given names required.
+function options(...names) {
+  const args = process.argv.slice(2);
+  const found = {};
+  for (const name of names) {
+    const i = args.indexOf(`--${name}`);
+    if (i < 0 || i + 1 >= args.length) throw new Error(`missing --${name}`);
+    found[name] = args[i + 1];
+  }
+  return found;
+}
+
+// Quiet: no first-run pages, no updates or sync reaching out while a test counts requests.
+const LAUNCH_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync"];
+
+module.exports = { chromium, expect, findChromium, LAUNCH_ARGS, options, Results };
