@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Zips a folder reproducibly: entries sorted by name, every time stamp SOURCE_DATE_EPOCH (in
+UTC, no earlier than 1980, where zip's clock starts), no extra fields, no Unix owner or
+permissions. The archive holds the folder itself as its top folder."""
+
+import argparse
+import os
+import time
+import zipfile
+
+
+def entry_time():
+    stamp = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))
+    return max((stamp.tm_year, stamp.tm_mon, stamp.tm_mday, stamp.tm_hour, stamp.tm_min,
+                stamp.tm_sec - stamp.tm_sec % 2), (1980, 1, 1, 0, 0, 0))
+
+
+def files_below(top):
+    parent = os.path.dirname(os.path.abspath(top))
+    for folder, subfolders, files in os.walk(top):
+        subfolders.sort()
+        for name in files:
+            path = os.path.join(folder, name)
+            yield os.path.relpath(path, parent).replace(os.sep, "/"), path
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", required=True, help="the zip file to write")
+    parser.add_argument("folder", help="the folder to put in it")
+    options = parser.parse_args()
+    date_time = entry_time()
+    with zipfile.ZipFile(options.out, "w") as archive:
+        for name, path in sorted(files_below(options.folder)):
+            info = zipfile.ZipInfo(name, date_time=date_time)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 0  # MS-DOS: no Unix permissions recorded
+            info.external_attr = 0x20  # the archive attribute
+            with open(path, "rb") as file:
+                archive.writestr(info, file.read(), compresslevel=9)
+
+
+if __name__ == "__main__":
+    main()
