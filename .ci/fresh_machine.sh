@@ -102,6 +102,10 @@ in_root() {  # root
 # Runs a section's blocks in order in a fresh root; its log and time land in its folder.
 run_section() {  # section folder
   local section=$1 root=$1/root block start=$SECONDS
+  if [ -z "$(find "$section" -maxdepth 1 -name '*.sh')" ]; then  # every block marked skip
+    echo 0 >"$section/seconds"
+    return 0
+  fi
   make_root "$root" >"$section/log" 2>&1
   for block in $(find "$section" -maxdepth 1 -name '*.sh' | sort -V); do
     cp "$block" "$root/root/block.sh"
