@@ -80,9 +80,14 @@ TEST(ReadNumber, SpecialWordsOnlyAfterASignAndInCapitals) {
       {"+inf", 0.0, 0},
       {"-nan", 0.0, 0},
       {"+Inf", 0.0, 0},
-      {"+IN", 0.0, 0},
       {"+ INF", 0.0, 0},
       {"infinity", 0.0, 0},
+      // Cut short or continued otherwise, a word is no number
+      {"+IN", 0.0, 0},
+      {"-IN", 0.0, 0},
+      {"+INX", 0.0, 0},
+      {"+NA", 0.0, 0},
+      {"-NAX", 0.0, 0},
   });
 }
 
