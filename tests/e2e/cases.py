@@ -34,6 +34,8 @@ CASES = [
     ("a thousand help requests", ["-?"] * 1000, USAGE, 0),
     ("lone question mark is a voltage", ["?", "30"], ZERO_VOLTAGE, 1),
     ("empty first parameter", ["", "30"], ZERO_VOLTAGE, 1),
+    # An empty first parameter has no second character: the next one's ? is not in it
+    ("empty first, question mark next", ["", "?"], CURRENT, 1),
     ("question mark third", ["-x?", "30"], ZERO_VOLTAGE, 1),
     ("help text later is ignored", ["15000", "30", "50", "9", "-?"], R_15000_30, 0),
     # Reports whose digits show every single-precision store and ties to even
