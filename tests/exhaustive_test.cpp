@@ -23,8 +23,8 @@ std::atomic<std::uint64_t> mismatches{0};
 std::atomic<std::uint64_t> checked{0};
 
 bool matches_printf(float value, int decimals) {
-  std::array<char, neocap::float_fixed_capacity(8) + 1> want{};
-  std::array<char, neocap::float_fixed_capacity(8)> got{};
+  std::array<char, neocap::fixed_capacity<float>(8) + 1> want{};
+  std::array<char, neocap::fixed_capacity<float>(8)> got{};
   const int length =
       std::snprintf(want.data(), want.size(), "%.*f", decimals, static_cast<double>(value));
   return length >= 0 && neocap::print_fixed(value, decimals, got) ==

@@ -89,6 +89,19 @@ TEST(PrintFixed, LargeValuesPrintEveryDigit) {
   EXPECT_EQ(dbl_max.substr(dbl_max.size() - 6), "368.00");
 }
 
+// The capacities are the lengths of the longest texts, the most negative finite values': enough
+// for them, and no more.
+TEST(PrintFixed, CapacityIsTheLongestTextsLength) {
+  for (const int decimals : {0, 1, 2, 3, 8, 45, 149, 1074, 1100}) {
+    EXPECT_EQ(printed(-std::numeric_limits<double>::max(), decimals).size(),
+              fixed_capacity(decimals))
+        << "-DBL_MAX %." << decimals;
+    EXPECT_EQ(printed(-std::numeric_limits<float>::max(), decimals).size(),
+              fixed_capacity<float>(decimals))
+        << "-FLT_MAX %." << decimals;
+  }
+}
+
 TEST(PrintFixed, SpecialValuesAreSignedWords) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   expect_prints({
