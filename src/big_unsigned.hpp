@@ -10,6 +10,13 @@
 
 namespace neocap {
 
+// Limbs that hold every number below 2^bits.
+constexpr std::size_t limbs_for_bits(int bits) { return static_cast<std::size_t>(bits + 31) / 32; }
+
+// A bound on the bit length of 10^power, exact or one above up to 10^1100: 1661/500 = 3.322 is
+// just above log2(10) = 3.32193.
+constexpr int power_of_ten_bits(int power) { return power * 1661 / 500 + 1; }
+
 template <std::size_t Limbs>
 class BigUnsigned {
  public:
