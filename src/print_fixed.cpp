@@ -65,7 +65,8 @@ Big scaled_and_rounded(std::uint64_t significand, int exponent, int decimals) {
 }
 
 // The decimal digits of a number, least significant first; no leading zeros, none for zero.
-// Below 2^32 they come one at a time from 32-bit arithmetic, above four at a time.
+// Above 2^32 each division of the big number gives four; below, each 32-bit division gives two
+// (the last digit may come alone).
 template <std::size_t Size>
 class Digits {
  public:
