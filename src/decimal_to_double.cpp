@@ -4,7 +4,6 @@
 
 #include "big_unsigned.hpp"
 #include "float_bits.hpp"
-#include "strict_double.hpp"
 
 namespace neocap {
 namespace {
