@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const float narrow = std::bit_cast<float>(bits);
   const double value = narrow;
   for (const int decimals : {3, 8, 2}) {
-    std::array<char, neocap::float_fixed_capacity(8)> float_buffer{};
+    std::array<char, neocap::fixed_capacity<float>(8)> float_buffer{};
     std::array<char, neocap::fixed_capacity(8)> got_buffer{};
     std::array<char, neocap::fixed_capacity(8)> want_buffer{};
     const std::string_view got = neocap::print_fixed(value, decimals, got_buffer);

@@ -10,11 +10,30 @@
 
 namespace neocap {
 
+// Debug builds (no NDEBUG) and the checking ones (NEOCAP_CHECKED: the bounds-checked, sanitized
+// and fuzz builds) stop where a result would not fit its storage, instead of dropping a carry or
+// a limb and so digits. Release builds compile the checks out.
+#if !defined(NDEBUG) || defined(NEOCAP_CHECKED)
+inline constexpr bool kChecksStorage = true;
+#else
+inline constexpr bool kChecksStorage = false;
+#endif
+
+// Limbs that hold every number below 2^bits.
+constexpr std::size_t limbs_for_bits(int bits) { return static_cast<std::size_t>(bits + 31) / 32; }
+
+// A bound on the bit length of 10^power, exact or one above up to 10^1100: 1661/500 = 3.322 is
+// just above log2(10) = 3.32193.
+constexpr int power_of_ten_bits(int power) { return power * 1661 / 500 + 1; }
+
 template <std::size_t Limbs>
 class BigUnsigned {
  public:
+  static constexpr int kBits = static_cast<int>(Limbs) * 32;
+
   constexpr BigUnsigned() = default;
   constexpr explicit BigUnsigned(std::uint64_t value) {
+    expect([&] { return Limbs > 1 || (value >> 32) == 0; });
     limbs_[0] = static_cast<std::uint32_t>(value);
     if constexpr (Limbs > 1) limbs_[1] = static_cast<std::uint32_t>(value >> 32);
     size_ = Limbs > 1 && limbs_[1] != 0 ? 2 : (limbs_[0] != 0 ? 1 : 0);
@@ -44,6 +63,7 @@ class BigUnsigned {
       limbs_[i] = static_cast<std::uint32_t>(product);
       carry = product >> 32;
     }
+    expect([&] { return carry == 0 || size_ < Limbs; });
     if (carry != 0 && size_ < Limbs) limbs_[size_++] = static_cast<std::uint32_t>(carry);
     trim();
   }
@@ -58,6 +78,7 @@ class BigUnsigned {
 
   constexpr void shift_left(int bits) {
     if (size_ == 0 || bits <= 0) return;
+    expect([&] { return bit_length() <= kBits - bits; });
     const auto limbs = static_cast<std::size_t>(bits / 32);
     const int rest = bits % 32;
     std::size_t size = size_ + limbs + 1;
@@ -104,6 +125,7 @@ class BigUnsigned {
 
   // *this -= other; other must not be larger.
   constexpr void subtract(const BigUnsigned& other) {
+    expect([&] { return compare(*this, other) >= 0; });
     std::uint32_t borrow = 0;
     for (std::size_t i = 0; i < size_; ++i) {
       const std::uint32_t right = i < other.size_ ? other.limbs_[i] : 0;
@@ -117,6 +139,7 @@ class BigUnsigned {
   // Divides by divisor (at most 65536) and returns the remainder. Each step divides a 32-bit
   // value, half a limb at a time.
   constexpr std::uint32_t divide_small(std::uint32_t divisor) {
+    expect([&] { return divisor != 0 && divisor <= 65536; });
     std::uint32_t remainder = 0;
     for (std::size_t i = size_; i-- > 0;) {
       const std::uint32_t high = (remainder << 16) | (limbs_[i] >> 16);
@@ -139,6 +162,15 @@ class BigUnsigned {
   }
 
  private:
+  // Evaluates the condition only where it is checked. __builtin_trap needs no C library: the
+  // freestanding DOS build stops on it too.
+  template <typename Condition>
+  static constexpr void expect(Condition holds) {
+    if constexpr (kChecksStorage) {
+      if (!holds()) __builtin_trap();
+    }
+  }
+
   constexpr void trim() {
     while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
   }

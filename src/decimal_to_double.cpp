@@ -4,7 +4,6 @@
 
 #include "big_unsigned.hpp"
 #include "float_bits.hpp"
-#include "strict_double.hpp"
 
 namespace neocap {
 namespace {
@@ -17,9 +16,15 @@ constexpr int kLargestBiased = 2046;
 // underflows double; within them the numbers below fit the storage.
 constexpr int kLargestDecimalExponent = 310;
 constexpr int kSmallestDecimalExponent = -345;
+constexpr int kDigitsBits = 64;  // digits < 10^19 < 2^64
 
-// The largest number the division sees: digits × 2^1074 against 10^345 × 2^53, about 1200 bits.
-using Big = BigUnsigned<40>;
+// The largest number the division sees is the divisor, up to 10^345, shifted left 53 bits to the
+// quotient's top bit. The dividends stay below it: digits × 2^1074 (scaled to the subnormals'
+// unit) and digits × 10^310.
+constexpr int kLargestBits = power_of_ten_bits(-kSmallestDecimalExponent) + kSignificandBits;
+static_assert(kDigitsBits - kSmallestExponent <= kLargestBits);
+static_assert(kDigitsBits + power_of_ten_bits(kLargestDecimalExponent) <= kLargestBits);
+using Big = BigUnsigned<limbs_for_bits(kLargestBits)>;
 
 // The quotient (below 2^54) and the remainder of numerator / divisor, one bit at a time.
 struct Division {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "big_unsigned.hpp"
 #include "float_bits.hpp"
@@ -9,24 +10,19 @@
 namespace neocap {
 namespace {
 
-// Storage for one format: its exact value times 10^decimals needs at most the significand's
-// bits, plus 2^exponent or 10^decimals (decimals beyond the binary fraction's length add only
-// zeros), and the digits of that number.
+// Storage for one format. Decimals beyond the binary fraction's length add only zeros, so the
+// largest number scaled is the significand times 10^(the least subnormal's decimals): 2^24 ×
+// 10^149 for float, 2^53 × 10^1074 for double. A large exponent's significand × 2^exponent stays
+// below it. Its digits are those of the largest integer part and of that fraction.
 template <typename Float>
-struct Limits;
-
-template <>
-struct Limits<float> {
-  static constexpr int kMaxFractionDigits = 149;  // 2^-149 has 149 decimals
-  using Big = BigUnsigned<18>;                    // 2^24 × 10^149 < 2^520
-  static constexpr std::size_t kMaxDigits = 39 + kMaxFractionDigits;
-};
-
-template <>
-struct Limits<double> {
-  static constexpr int kMaxFractionDigits = 1074;
-  using Big = BigUnsigned<114>;  // 2^53 × 10^1074 < 2^3621
-  static constexpr std::size_t kMaxDigits = 309 + kMaxFractionDigits;
+struct Limits {
+  using Format = std::numeric_limits<Float>;
+  // The least subnormal, 2^(min_exponent - digits), has as many decimals as its exponent says.
+  static constexpr int kMaxFractionDigits = Format::digits - Format::min_exponent;
+  static constexpr int kMaxBits = Format::digits + power_of_ten_bits(kMaxFractionDigits);
+  static_assert(Format::max_exponent <= kMaxBits);  // significand × 2^exponent < 2^max_exponent
+  using Big = BigUnsigned<limbs_for_bits(kMaxBits)>;
+  static constexpr int kMaxDigits = Format::max_exponent10 + 1 + kMaxFractionDigits;
 };
 
 // Whether significand × 2^exponent × 10^decimals (before the shift right) stays below 2^64.
@@ -69,7 +65,8 @@ Big scaled_and_rounded(std::uint64_t significand, int exponent, int decimals) {
 }
 
 // The decimal digits of a number, least significant first; no leading zeros, none for zero.
-// Below 2^32 they come one at a time from 32-bit arithmetic, above four at a time.
+// Above 2^32 each division of the big number gives four; below, each 32-bit division gives two
+// (the last digit may come alone).
 template <std::size_t Size>
 class Digits {
  public:

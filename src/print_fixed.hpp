@@ -8,17 +8,17 @@
 
 namespace neocap {
 
-// Room print_fixed needs for any double with this many decimals: sign, integer digits, point.
+// Room print_fixed needs for any Float (double unless named) with this many decimals: the longest
+// text is the most negative finite value's, with its sign, every integer digit, and the point
+// only when decimals follow.
+template <typename Float = double>
 constexpr std::size_t fixed_capacity(int decimals) {
-  return 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 +
-         static_cast<std::size_t>(decimals);
+  const std::size_t fraction = decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0;
+  return 1 + (std::numeric_limits<Float>::max_exponent10 + 1) + fraction;
 }
 
-// Room print_fixed needs for any float with this many decimals.
-constexpr std::size_t float_fixed_capacity(int decimals) {
-  return 1 + (std::numeric_limits<float>::max_exponent10 + 1) + 1 +
-         static_cast<std::size_t>(decimals);
-}
+// The float printer's room, by the name the calculator sizes its lines with.
+constexpr std::size_t float_fixed_capacity(int decimals) { return fixed_capacity<float>(decimals); }
 
 // Writes value with exactly `decimals` (>= 0) digits after the point, rounded to nearest from the
 // exact binary value with ties to even, '-' on every negative value (-0 too), +INF/-INF and

@@ -10,7 +10,9 @@ namespace neocap {
 inline constexpr std::size_t kSignificantDigits = 18;
 
 struct ReadResult {
-  double value;          // the number, correctly rounded to double; 0 when there is none
+  // The number cut to its first kSignificantDigits significant digits (the dropped ones count
+  // only for its magnitude), then correctly rounded to double; 0 when there is none.
+  double value;
   std::size_t consumed;  // characters of the text that form the number; 0 when there is none
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,16 @@ std::string printf_fixed(double value, int decimals) {
   return length < 0 ? std::string() : std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-// Checks every precision the report uses, through the float printer and the double one; returns
-// false (once reported) on the first mismatch.
-bool prints_like_printf(float value) {
-  for (const int decimals : {3, 8, 2}) {
+// The precisions the report uses, and a spread of others: past the float's 64-bit shortcut (which
+// a weaker bound on 10^decimals would stretch too far), deep into the exact fraction, and beyond
+// its 149 decimals, where only zeros follow.
+constexpr std::array kReportDecimals = {3, 8, 2};
+constexpr std::array kOtherDecimals = {13, 20, 45, 150};
+
+// Checks each precision through the float printer and the double one; returns false (once
+// reported) on the first mismatch.
+bool prints_like_printf(float value, std::span<const int> precisions = kReportDecimals) {
+  for (const int decimals : precisions) {
     const std::string want = printf_fixed(value, decimals);
     if (printed(value, decimals) != want || printed(static_cast<double>(value), decimals) != want) {
       ADD_FAILURE() << std::hexfloat << value << " %." << decimals << "f: want " << want;
@@ -55,7 +62,11 @@ TEST(Differential, PrintsEveryFloatExponentLikePrintf) {
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
     for (int i = 0; i < 4000 / kStride; ++i) {
       const bool negative = (i & 1) != 0;
-      ASSERT_TRUE(prints_like_printf(make_float(negative, exponent, fraction(random))));
+      const float value = make_float(negative, exponent, fraction(random));
+      ASSERT_TRUE(prints_like_printf(value));
+      if (i % 32 < 2) {  // both signs, a sixteenth of the values
+        ASSERT_TRUE(prints_like_printf(value, kOtherDecimals));
+      }
     }
   }
 }
@@ -90,8 +101,11 @@ TEST(Differential, PrintsBoundariesLikePrintf) {
   constexpr std::uint32_t kLargestFraction = (1U << 23) - 1;
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
     for (const std::uint32_t fraction : {0U, 1U, 2U, kLargestFraction - 1, kLargestFraction}) {
-      ASSERT_TRUE(prints_like_printf(make_float(false, exponent, fraction)));
-      ASSERT_TRUE(prints_like_printf(make_float(true, exponent, fraction)));
+      for (const bool negative : {false, true}) {
+        const float value = make_float(negative, exponent, fraction);
+        ASSERT_TRUE(prints_like_printf(value));
+        ASSERT_TRUE(prints_like_printf(value, kOtherDecimals));
+      }
     }
   }
   for (int power = -12; power <= 38; ++power) {

@@ -17,18 +17,28 @@ namespace {
 
 constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
 constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
+constexpr std::array kPrecisions = {3, 8, 2};
 
 std::atomic<std::uint64_t> next_chunk{0};
-std::atomic<std::uint64_t> mismatches{0};
 std::atomic<std::uint64_t> checked{0};
+std::atomic<std::uint64_t> failed{0};  // floats that some precision prints wrong
 
 bool matches_printf(float value, int decimals) {
-  std::array<char, neocap::float_fixed_capacity(8) + 1> want{};
-  std::array<char, neocap::float_fixed_capacity(8)> got{};
+  std::array<char, neocap::fixed_capacity<float>(8) + 1> want{};
+  std::array<char, neocap::fixed_capacity<float>(8)> got{};
   const int length =
       std::snprintf(want.data(), want.size(), "%.*f", decimals, static_cast<double>(value));
   return length >= 0 && neocap::print_fixed(value, decimals, got) ==
                             std::string_view(want.data(), static_cast<std::size_t>(length));
+}
+
+void show_mismatches(std::uint64_t bits, float value) {
+  for (const int decimals : kPrecisions) {
+    if (!matches_printf(value, decimals)) {
+      std::printf("mismatch: %08llx at %d decimals\n", static_cast<unsigned long long>(bits),
+                  decimals);
+    }
+  }
 }
 
 // Takes chunks of bit patterns until none are left.
@@ -41,13 +51,10 @@ void check_chunks() {
       const float value = neocap::testing::float_from_bits(static_cast<std::uint32_t>(bits));
       if (!std::isfinite(value)) continue;
       ++local_checked;
-      for (const int decimals : {3, 8, 2}) {
-        if (matches_printf(value, decimals)) continue;
-        if (mismatches.fetch_add(1) < 10) {
-          std::printf("mismatch: %08llx at %d decimals\n", static_cast<unsigned long long>(bits),
-                      decimals);
-        }
-      }
+      const bool matches =
+          std::all_of(kPrecisions.begin(), kPrecisions.end(),
+                      [value](int decimals) { return matches_printf(value, decimals); });
+      if (!matches && failed.fetch_add(1) < 10) show_mismatches(bits, value);
     }
     checked += local_checked;
   }
@@ -64,7 +71,7 @@ int main() {
       "exhaustive: %llu finite floats at 3, 8 and 2 decimals on %u threads: %llu passed, "
       "%llu failed\n",
       static_cast<unsigned long long>(checked.load()), threads,
-      static_cast<unsigned long long>(checked.load() - mismatches.load()),
-      static_cast<unsigned long long>(mismatches.load()));
-  return mismatches.load() == 0 ? 0 : 1;
+      static_cast<unsigned long long>(checked.load() - failed.load()),
+      static_cast<unsigned long long>(failed.load()));
+  return failed.load() == 0 ? 0 : 1;
 }

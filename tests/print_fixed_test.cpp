@@ -23,15 +23,29 @@ struct PrintCase {
   std::string expected;
 };
 
+// The text printed into a buffer of exactly `size` characters; empty when refused.
+template <typename Float>
+std::string printed_into(Float value, int decimals, std::size_t size) {
+  std::vector<char> buffer(size);
+  return std::string(print_fixed(value, decimals, buffer));
+}
+
+// The text fits a buffer of exactly its length and is refused by one a character shorter.
+template <typename Float>
+void expect_prints_exactly(Float value, int decimals, const std::string& expected) {
+  EXPECT_EQ(printed_into(value, decimals, expected.size()), expected)
+      << sizeof(Float) * 8 << "-bit " << std::hexfloat << value << " %." << decimals;
+  EXPECT_EQ(printed_into(value, decimals, expected.size() - 1), "")
+      << sizeof(Float) * 8 << "-bit " << std::hexfloat << value << " %." << decimals;
+}
+
 // Each case through the double printer, and through the float printer where a float holds it.
 void expect_prints(const std::vector<PrintCase>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(printed(c.value, c.decimals), c.expected)
-        << std::hexfloat << c.value << " %." << c.decimals;
+    expect_prints_exactly(c.value, c.decimals, c.expected);
     const auto narrow = static_cast<float>(c.value);
     if (testing::bits_of(static_cast<double>(narrow)) == testing::bits_of(c.value)) {
-      EXPECT_EQ(printed(narrow, c.decimals), c.expected)
-          << "float " << std::hexfloat << c.value << " %." << c.decimals;
+      expect_prints_exactly(narrow, c.decimals, c.expected);
     }
   }
 }
@@ -89,12 +103,26 @@ TEST(PrintFixed, LargeValuesPrintEveryDigit) {
   EXPECT_EQ(dbl_max.substr(dbl_max.size() - 6), "368.00");
 }
 
+// The capacities are the lengths of the longest texts, the most negative finite values': enough
+// for them, and no more.
+TEST(PrintFixed, CapacityIsTheLongestTextsLength) {
+  for (const int decimals : {0, 1, 2, 3, 8, 45, 149, 1074, 1100}) {
+    EXPECT_EQ(printed(-std::numeric_limits<double>::max(), decimals).size(),
+              fixed_capacity(decimals))
+        << "-DBL_MAX %." << decimals;
+    EXPECT_EQ(printed(-std::numeric_limits<float>::max(), decimals).size(),
+              fixed_capacity<float>(decimals))
+        << "-FLT_MAX %." << decimals;
+  }
+}
+
 TEST(PrintFixed, SpecialValuesAreSignedWords) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   expect_prints({
       {inf, 3, "+INF"},
       {-inf, 2, "-INF"},
       {double_from_bits(0x7FF8000000000000), 3, "+NAN"},
+      {double_from_bits(0xFFF8000000000000), 0, "-NAN"},
       {double_from_bits(0xFFF8000000000001), 3, "-NAN"},
   });
 }

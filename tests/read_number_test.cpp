@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bits.hpp"
@@ -19,12 +20,18 @@ struct ReadCase {
   std::size_t consumed;  // where reading stopped
 };
 
+// Each text is read as a view cut from a longer buffer, once followed by each character that
+// would change the number if the reader looked past the view's end: a digit, the rest of INF or
+// of NAN.
 void expect_reads(const std::vector<ReadCase>& cases) {
   for (const auto& c : cases) {
-    const ReadResult result = read_number(c.text);
-    EXPECT_EQ(bits_of(result.value), bits_of(c.value))
-        << '"' << c.text << "\" read " << std::hexfloat << result.value;
-    EXPECT_EQ(result.consumed, c.consumed) << '"' << c.text << '"';
+    for (const char next : {'5', 'F', 'N'}) {
+      const std::string buffer = c.text + next;
+      const ReadResult result = read_number(std::string_view(buffer).substr(0, c.text.size()));
+      EXPECT_EQ(bits_of(result.value), bits_of(c.value))
+          << '"' << c.text << "\" before '" << next << "' read " << std::hexfloat << result.value;
+      EXPECT_EQ(result.consumed, c.consumed) << '"' << c.text << "\" before '" << next << '\'';
+    }
   }
 }
 
@@ -73,9 +80,14 @@ TEST(ReadNumber, SpecialWordsOnlyAfterASignAndInCapitals) {
       {"+inf", 0.0, 0},
       {"-nan", 0.0, 0},
       {"+Inf", 0.0, 0},
-      {"+IN", 0.0, 0},
       {"+ INF", 0.0, 0},
       {"infinity", 0.0, 0},
+      // Cut short or continued otherwise, a word is no number
+      {"+IN", 0.0, 0},
+      {"-IN", 0.0, 0},
+      {"+INX", 0.0, 0},
+      {"+NA", 0.0, 0},
+      {"-NAX", 0.0, 0},
   });
 }
 

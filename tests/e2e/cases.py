@@ -34,6 +34,8 @@ CASES = [
     ("a thousand help requests", ["-?"] * 1000, USAGE, 0),
     ("lone question mark is a voltage", ["?", "30"], ZERO_VOLTAGE, 1),
     ("empty first parameter", ["", "30"], ZERO_VOLTAGE, 1),
+    # An empty first parameter has no second character: the next one's ? is not in it
+    ("empty first, question mark next", ["", "?"], CURRENT, 1),
     ("question mark third", ["-x?", "30"], ZERO_VOLTAGE, 1),
     ("help text later is ignored", ["15000", "30", "50", "9", "-?"], R_15000_30, 0),
     # Reports whose digits show every single-precision store and ties to even
@@ -68,6 +70,11 @@ CASES = [
     ("voltage beyond double", ["1e400", "30"], INF_REPORT, 0),
     ("negative voltage beyond single", ["-1e39", "30", "50"], report("-INF", "-0.00000000", "-INF"),
      0),
+    # The smallest normal voltages, whose tiny impedance still leaves every figure in range
+    ("smallest normal voltage", ["1.17549435e-38", "1000", "100000"],
+     report("0.000", "135394048929419714118175287019225219072.00000000", "0.00"), 0),
+    ("voltage below twice the smallest normal", ["1.76e-38", "1000", "100000"],
+     report("0.000", "90428940676194539720135004333440761856.00000000", "0.00"), 0),
     # The current is checked first
     ("zero current", ["15000", "0"], CURRENT, 1),
     ("negative current", ["15000", "-30"], CURRENT, 1),
@@ -104,6 +111,7 @@ CASES = [
     ("current beyond single precision", ["15000", "1e42"], RANGE, 1),
     ("infinite frequency", ["15000", "30", "+INF"], RANGE, 1),
     ("subnormal voltage", ["1e-40", "30"], RANGE, 1),
+    ("largest subnormal voltage", ["1.1754942107e-38", "1000", "100000"], RANGE, 1),
     ("subnormal current", ["15000", "1e-42"], RANGE, 1),
     ("subnormal frequency", ["15000", "30", "1e-38"], RANGE, 1),
     ("infinite voltage and current", ["+INF", "+INF"], RANGE, 1),

@@ -14,7 +14,7 @@ inline std::string printed(double value, int decimals) {
 }
 
 inline std::string printed(float value, int decimals) {
-  std::vector<char> buffer(float_fixed_capacity(decimals));
+  std::vector<char> buffer(fixed_capacity<float>(decimals));
   return std::string(print_fixed(value, decimals, buffer));
 }
 
