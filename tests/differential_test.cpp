@@ -24,12 +24,15 @@ using testing::bits_of;
 using testing::make_float;
 using testing::printed;
 
-// Under an emulator every Nth generated case is taken (tests/CMakeLists.txt): the full sets run
-// natively in the other builds, the same i386 program on a real x87 included.
-#ifndef NEOCAP_DIFFERENTIAL_STRIDE
-#define NEOCAP_DIFFERENTIAL_STRIDE 1
-#endif
-constexpr int kStride = NEOCAP_DIFFERENTIAL_STRIDE;
+// Under an emulator every Nth generated case is taken (NEOCAP_DIFFERENTIAL_STRIDE, set by
+// cmake/run-target.sh): the full sets run natively in the other builds, the same i386 program on a
+// real x87 included.
+int differential_stride() {
+  const char* setting = std::getenv("NEOCAP_DIFFERENTIAL_STRIDE");
+  const long stride = setting == nullptr ? 1 : std::strtol(setting, nullptr, 10);
+  return stride > 0 && stride < 1000000 ? static_cast<int>(stride) : 1;
+}
+const int kStride = differential_stride();
 
 std::string printf_fixed(double value, int decimals) {
   std::vector<char> buffer(fixed_capacity(decimals) + 1);
@@ -79,7 +82,7 @@ TEST_P(EveryTie, PrintsLikePrintf) {
   const int decimals = GetParam();
   std::array<char, fixed_capacity(8)> got{};
   std::array<char, fixed_capacity(8) + 1> want{};
-  for (std::uint32_t odd = 1; odd < (1U << 24); odd += 2 * kStride) {
+  for (std::uint32_t odd = 1; odd < (1U << 24); odd += 2U * static_cast<std::uint32_t>(kStride)) {
     const float tie = std::ldexp(static_cast<float>(odd), -(decimals + 1));
     for (const float value : {tie, -tie}) {
       const int length =
