@@ -62,8 +62,66 @@ def dosbox(folder, commands, timeout):
                    stderr=subprocess.DEVNULL, timeout=timeout, check=True)
 
 
+# DOSBox-X: the emulators package's WebAssembly build under node (tests/dos/package-lock.json),
+# started by run_dosbox_x.cjs with a configuration of the test's own.
+DOSBOX_X = {"node": "node", "cpu": None, "fpu": "false"}
+
+
+def dosbox_x_conf(folder, cpu, fpu, autoexec):
+    conf = os.path.join(folder, "DOSBOX.CNF")
+    with open(conf, "w", encoding="ascii") as out:
+        # The default DOS version crashed its shell on two-program batches; 6.22 does not.
+        out.write(f"[cpu]\ncputype={cpu}\nfpu={fpu}\ncycles=max\n"
+                  "[dos]\nver=6.22\n[autoexec]\n" + "\n".join(autoexec) + "\n")
+    return conf
+
+
+def dosbox_x(folder, timeout, cpu="386", autoexec=("MOUNT C .", "C:", "CALL RUN.BAT")):
+    """Runs the autoexec in DOSBox-X on the folder's files; returns the console's text."""
+    conf = dosbox_x_conf(folder, cpu, DOSBOX_X["fpu"], autoexec)
+    run = subprocess.run([DOSBOX_X["node"], os.path.join(HERE, "run_dosbox_x.cjs"), folder, conf,
+                          str(timeout)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                         timeout=timeout + 30, check=True)
+    return run.stdout.decode("utf-8")
+
+
+# In DOSBox-X a program's output is taken from the console between markers: redirecting many runs
+# into files crashed the emulator within a few runs, printing to the console never did.
+CASE_MARK, STATUS_MARK, DONE_MARK = "NEOCAP-CASE", "NEOCAP-STATUS", "NEOCAP-BATCH-DONE"
+
+
+def run_batch_dosbox_x(com, lines, timeout):
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+            batch.write(b"@ECHO OFF\r\n")
+            for number, (_, tail) in enumerate(lines, 1):
+                batch.write(f"ECHO {CASE_MARK} {number}\r\n".encode() + b"NEOCAP" +
+                            tail.replace(b"%", b"%%") +
+                            f"\r\nIF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
+            batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+        console = dosbox_x(folder, timeout)
+    results = []
+    for number in range(1, len(lines) + 1):
+        start = console.find(f"{CASE_MARK} {number}\r\n")
+        if start < 0:
+            results.append((None, None))
+            continue
+        start = console.index("\n", start) + 1
+        end = min(i for i in (console.find(f"{CASE_MARK} {number + 1}\r\n", start),
+                              console.find(DONE_MARK, start), len(console)) if i >= 0)
+        text = console[start:end]
+        status = 1 if text.endswith(f"{STATUS_MARK} 1\r\n") else 0
+        if status:
+            text = text[:-len(f"{STATUS_MARK} 1\r\n")]
+        results.append((text.encode("latin-1"), status))
+    return results
+
+
 def run_batch(com, lines, timeout=600):
     """Runs each (label, tail) in one DOSBox start; returns (stdout, status) per line."""
+    if DOSBOX_X["cpu"]:
+        return run_batch_dosbox_x(com, lines, timeout)
     with tempfile.TemporaryDirectory() as folder:
         shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
         os.mkdir(os.path.join(folder, "O"))
@@ -99,10 +157,17 @@ def compare(kind, lines, wants, results, platform):
     return failures
 
 
+def tail_for_emulator(args, platform):
+    tail, reason = tail_for(args, platform)
+    if tail is not None and DOSBOX_X["cpu"] and b"\t" in tail:
+        return None, "a tab (it crashes DOSBox-X's shell)"
+    return tail, reason
+
+
 def table(com, platform):
     lines, wants, skipped = [], [], {}
     for label, args, stdout, status in cases.CASES:
-        tail, reason = tail_for(encode(args), platform)
+        tail, reason = tail_for_emulator(encode(args), platform)
         if tail is None:
             skipped.setdefault(reason, []).append(label)
             continue
@@ -118,11 +183,72 @@ def model(com, platform, count, seed):
     lines, wants = [], []
     while len(lines) < count:
         args = check_against_model.command_line(rng)
-        tail, _ = tail_for(args, platform)
+        tail, _ = tail_for_emulator(args, platform)
         if tail is not None:
             lines.append((f"generated {len(lines) + 1}", tail))
             wants.append(neocap_model.run(args))
     return compare("dos model", lines, wants, run_batch(com, lines), platform)
+
+
+def fat_floppy(path, full):
+    """A 360 KB FAT floppy image, every cluster taken by one file if full."""
+    subprocess.run(["mkfs.fat", "-C", path, "360"], check=True, stdout=subprocess.DEVNULL)
+    if full:
+        listing = subprocess.run(["mdir", "-i", path, "::"], check=True, capture_output=True,
+                                 text=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
+        free = int(listing.split("bytes free")[0].split()[-1].replace(",", "").replace(" ", ""))
+        filler = path + ".fill"
+        with open(filler, "wb") as out:
+            out.write(b"\0" * free)
+        subprocess.run(["mcopy", "-i", path, filler, "::FILL.BIN"], check=True,
+                       env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        os.remove(filler)
+
+
+def full_disk(com):
+    """The report written onto a full floppy must fail with status 1; onto an empty one, not."""
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+        fat_floppy(os.path.join(folder, "FULL.IMG"), True)
+        fat_floppy(os.path.join(folder, "EMPTY.IMG"), False)
+        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+            for drive in ("A", "B"):
+                batch.write(f"ECHO {CASE_MARK} {drive}\r\nC:\\NEOCAP 15000 30 > {drive}:\\OUT.TXT\r\n"
+                            f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
+            batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+        console = dosbox_x(folder, 60, autoexec=(
+            "MOUNT C .", "IMGMOUNT A FULL.IMG -t floppy", "IMGMOUNT B EMPTY.IMG -t floppy", "C:",
+            "CALL RUN.BAT"))
+        written = subprocess.run(["mtype", "-i", os.path.join(folder, "EMPTY.IMG"), "::OUT.TXT"],
+                                 capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+    full_status = f"{CASE_MARK} A\r\n{STATUS_MARK} 1" in console
+    empty_status = f"{CASE_MARK} B\r\n{STATUS_MARK} 1" in console
+    want = platform_expected_report()
+    failures = 0
+    for what, bad in (("the full floppy gives status 1", not full_status),
+                      ("the empty floppy gives status 0", empty_status),
+                      ("the empty floppy holds the report", written.stdout != want)):
+        print(f"{'FAIL' if bad else 'ok'}: {what}")
+        failures += bad
+    return failures
+
+
+def platform_expected_report():
+    stdout, _ = neocap_model.run([b"15000", b"30"])
+    return stdout.replace(b"\n", b"\r\n")
+
+
+def too_old(com):
+    """On a 286 the program must end with status 1 and print no report."""
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+            batch.write(f"@ECHO OFF\r\nECHO {CASE_MARK} 1\r\nNEOCAP 15000 30\r\n"
+                        f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\nECHO {DONE_MARK}\r\n".encode())
+        console = dosbox_x(folder, 60, cpu="286")
+    passed = f"{CASE_MARK} 1\r\n{STATUS_MARK} 1\r\n" in console and "Transformer" not in console
+    print(f"{'ok' if passed else 'FAIL'}: a 286 gives status 1 and no report")
+    return 0 if passed else 1
 
 
 PACKAGE_ENTRIES = ["APPINFO/NEOCAP.LSM", "BIN/NEOCAP.COM", "DOC/NEOCAP/LICENSE.TXT",
@@ -163,9 +289,20 @@ def main():
     parser.add_argument("--model", type=int, metavar="COUNT", help="generated lines instead")
     parser.add_argument("--seed", type=int, default=1995)
     parser.add_argument("--package", metavar="ZIP", help="check the FreeDOS package instead")
+    parser.add_argument("--dosbox-x", metavar="NODE", help="run in DOSBox-X under this node, "
+                        "a 386 without coprocessor")
+    parser.add_argument("--full-disk", action="store_true",
+                        help="DOSBox-X: a full and an empty floppy instead")
+    parser.add_argument("--too-old", action="store_true", help="DOSBox-X: a 286 instead")
     platform_profile.add_arguments(parser)
     options = parser.parse_args()
     platform = platform_profile.from_options(options)
+    if options.dosbox_x:
+        DOSBOX_X.update(node=options.dosbox_x, cpu="386")
+    if options.full_disk:
+        return 1 if full_disk(options.exe) else 0
+    if options.too_old:
+        return too_old(options.exe)
     if options.package:
         return 1 if package(options.package, platform) else 0
     if options.model:
