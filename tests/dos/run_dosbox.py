@@ -79,10 +79,25 @@ def dosbox_x_conf(folder, cpu, fpu, autoexec):
 def dosbox_x(folder, timeout, cpu="386", autoexec=("MOUNT C .", "C:", "CALL RUN.BAT")):
     """Runs the autoexec in DOSBox-X on the folder's files; returns the console's text."""
     conf = dosbox_x_conf(folder, cpu, DOSBOX_X["fpu"], autoexec)
-    run = subprocess.run([DOSBOX_X["node"], os.path.join(HERE, "run_dosbox_x.cjs"), folder, conf,
-                          str(timeout)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                         timeout=timeout + 30, check=True)
-    return run.stdout.decode("utf-8")
+    command = [DOSBOX_X["node"], os.path.join(HERE, "run_dosbox_x.cjs"), folder, conf, str(timeout)]
+    # This build of the emulator now and then dies of a WebAssembly trap ("null function or
+    # function signature mismatch") when a program writes to a file; such a start is repeated, a
+    # few times at most. Images are copied first, so that each start begins from the same disks.
+    images = {name: open(os.path.join(folder, name), "rb").read()
+              for name in os.listdir(folder) if name.endswith(".IMG")}
+    for attempt in range(1, 4):
+        for name, contents in images.items():
+            with open(os.path.join(folder, name), "wb") as image:
+                image.write(contents)
+        run = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                             timeout=timeout + 30)
+        if run.returncode == 0:
+            return run.stdout.decode("utf-8")
+        if b"RuntimeError" not in run.stderr or attempt == 3:
+            sys.stderr.write(run.stderr.decode("utf-8", "replace")[-2000:])
+            raise subprocess.CalledProcessError(run.returncode, command)
+        print(f"DOSBox-X crashed (attempt {attempt}); starting it again")
+    return ""
 
 
 # In DOSBox-X a program's output is taken from the console between markers: redirecting many runs
@@ -196,7 +211,8 @@ def fat_floppy(path, full):
     if full:
         listing = subprocess.run(["mdir", "-i", path, "::"], check=True, capture_output=True,
                                  text=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
-        free = int(listing.split("bytes free")[0].split()[-1].replace(",", "").replace(" ", ""))
+        line = next(line for line in listing.splitlines() if "bytes free" in line)
+        free = int("".join(c for c in line if c.isdigit()))  # "361 472 bytes free"
         filler = path + ".fill"
         with open(filler, "wb") as out:
             out.write(b"\0" * free)
@@ -212,6 +228,7 @@ def full_disk(com):
         fat_floppy(os.path.join(folder, "FULL.IMG"), True)
         fat_floppy(os.path.join(folder, "EMPTY.IMG"), False)
         with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+            batch.write(b"@ECHO OFF\r\n")
             for drive in ("A", "B"):
                 batch.write(f"ECHO {CASE_MARK} {drive}\r\nC:\\NEOCAP 15000 30 > {drive}:\\OUT.TXT\r\n"
                             f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
@@ -221,8 +238,10 @@ def full_disk(com):
             "CALL RUN.BAT"))
         written = subprocess.run(["mtype", "-i", os.path.join(folder, "EMPTY.IMG"), "::OUT.TXT"],
                                  capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
-    full_status = f"{CASE_MARK} A\r\n{STATUS_MARK} 1" in console
-    empty_status = f"{CASE_MARK} B\r\n{STATUS_MARK} 1" in console
+    # Handle 1 reaches the console even when redirected: each run's part ends at the next mark.
+    on_full, _, on_empty = console.partition(f"{CASE_MARK} B\r\n")
+    full_status = f"{STATUS_MARK} 1" in on_full.partition(f"{CASE_MARK} A\r\n")[2]
+    empty_status = f"{STATUS_MARK} 1" in on_empty
     want = platform_expected_report()
     failures = 0
     for what, bad in (("the full floppy gives status 1", not full_status),
