@@ -5,6 +5,7 @@ in one DOSBox start: its output goes to a file of its own and its exit status is
 ERRORLEVEL. Outputs are compared byte for byte, with DOS's CR LF line ends."""
 
 import argparse
+import io
 import os
 import random
 import shutil
@@ -271,7 +272,7 @@ def too_old(com):
 
 
 PACKAGE_ENTRIES = ["APPINFO/NEOCAP.LSM", "BIN/NEOCAP.COM", "DOC/NEOCAP/LICENSE.TXT",
-                   "DOC/NEOCAP/NEOCAP.TXT"]
+                   "DOC/NEOCAP/NEOCAP.TXT", "SOURCE/NEOCAP/SOURCES.ZIP"]
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
               "Maintained-by", "Platforms", "Copying-policy"]
 
@@ -295,6 +296,18 @@ def package(zip_path, platform):
             problems.append(f"NEOCAP.LSM is not Begin3, {LSM_FIELDS}, End: {lsm}")
         if "Copying-policy: MIT" not in " ".join(" ".join(lsm).split()):
             problems.append("NEOCAP.LSM does not name the MIT licence")
+        manual = " ".join(archive.read("DOC/NEOCAP/NEOCAP.TXT").decode("ascii").split())
+        for unix in ("/usr/", "units(1)", "$ neocap"):
+            if unix in manual:
+                problems.append(f"NEOCAP.TXT speaks of Unix: {unix}")
+        if "C:\\>NEOCAP 15000 30" not in manual or "any 386 or later" not in manual:
+            problems.append("NEOCAP.TXT has no DOS prompt or no processor")
+        with zipfile.ZipFile(io.BytesIO(archive.read("SOURCE/NEOCAP/SOURCES.ZIP"))) as sources:
+            infos = sources.infolist()
+            if not any(i.filename.endswith("/src/calculator.cpp") for i in infos):
+                problems.append("SOURCES.ZIP does not hold the sources")
+            if any(i.compress_type != zipfile.ZIP_DEFLATED for i in infos):
+                problems.append("SOURCES.ZIP has entries that are not Deflate-compressed")
         com = archive.extract("BIN/NEOCAP.COM", folder)
         for problem in problems:
             print(f"FAIL package: {problem}")
