@@ -59,7 +59,7 @@ Value decode(std::uint64_t bits, Format format) {
 // sticky) rounded to nearest, ties to even, with subnormals, overflow to infinity and underflow
 // to zero. A NaN comes out quiet.
 std::uint64_t encode(const Value& value, bool sticky, Format format) {
-  const std::uint64_t sign = std::uint64_t{value.negative}
+  const std::uint64_t sign = static_cast<std::uint64_t>(value.negative ? 1 : 0)
                              << (format.fraction_bits + format.exponent_bits);
   const std::uint64_t infinity = std::uint64_t(format.max_biased()) << format.fraction_bits;
   const int precision = format.fraction_bits + 1;

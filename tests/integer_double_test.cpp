@@ -70,17 +70,17 @@ std::string mismatch(Operation operation, std::uint64_t left, std::uint64_t righ
       if (same(got.bits(), bits_of(want), want != want && got.to_double() != got.to_double())) {
         return {};
       }
-      std::snprintf(text, sizeof text, "%a %c %a: got %016llx, want %016llx", a,
-                    multiply ? '*' : '/', b, static_cast<unsigned long long>(got.bits()),
-                    static_cast<unsigned long long>(bits_of(want)));
+      (void)std::snprintf(text, sizeof text, "%a %c %a: got %016llx, want %016llx", a,
+                          multiply ? '*' : '/', b, static_cast<unsigned long long>(got.bits()),
+                          static_cast<unsigned long long>(bits_of(want)));
       return text;
     }
     case Operation::kNarrow: {
       const float want = hardware_narrow(a);
       const float got = IntegerDouble(a).to_float();
       if (same(bits_of(got), bits_of(want), want != want && got != got)) return {};
-      std::snprintf(text, sizeof text, "(float)%a: got %08x, want %08x", a, bits_of(got),
-                    bits_of(want));
+      (void)std::snprintf(text, sizeof text, "(float)%a: got %08x, want %08x", a, bits_of(got),
+                          bits_of(want));
       return text;
     }
     case Operation::kWiden: {
@@ -90,9 +90,9 @@ std::string mismatch(Operation operation, std::uint64_t left, std::uint64_t righ
       if (same(got.bits(), bits_of(want), want != want && got.to_double() != got.to_double())) {
         return {};
       }
-      std::snprintf(text, sizeof text, "(double)%a: got %016llx, want %016llx",
-                    static_cast<double>(value), static_cast<unsigned long long>(got.bits()),
-                    static_cast<unsigned long long>(bits_of(want)));
+      (void)std::snprintf(text, sizeof text, "(double)%a: got %016llx, want %016llx",
+                          static_cast<double>(value), static_cast<unsigned long long>(got.bits()),
+                          static_cast<unsigned long long>(bits_of(want)));
       return text;
     }
   }
@@ -312,7 +312,8 @@ void check_random_in_threads(Operation operation) {
   std::vector<Tally> tallies(kThreads);
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < kThreads; ++t) {
-    const std::uint64_t seed = 1995 * 16 + static_cast<std::uint64_t>(operation) * kThreads + t;
+    const std::uint64_t seed =
+        std::uint64_t{1995} * 16 + static_cast<std::uint64_t>(operation) * kThreads + t;
     threads.emplace_back(check_random, operation, seed, kRandomPerOperation / kThreads,
                          std::ref(tallies[t]));
   }
