@@ -259,16 +259,21 @@ def platform_expected_report():
 
 
 def too_old(com):
-    """On a 286 the program must end with status 1 and print no report."""
-    with tempfile.TemporaryDirectory() as folder:
-        shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
-        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
-            batch.write(f"@ECHO OFF\r\nECHO {CASE_MARK} 1\r\nNEOCAP 15000 30\r\n"
-                        f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\nECHO {DONE_MARK}\r\n".encode())
-        console = dosbox_x(folder, 60, cpu="286")
-    passed = f"{CASE_MARK} 1\r\n{STATUS_MARK} 1\r\n" in console and "Transformer" not in console
-    print(f"{'ok' if passed else 'FAIL'}: a 286 gives status 1 and no report")
-    return 0 if passed else 1
+    """On an 8086 and on a 286 the program must end with status 1 and print no report."""
+    failures = 0
+    for cpu in ("8086", "286"):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+            with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+                batch.write(f"@ECHO OFF\r\nECHO {CASE_MARK} 1\r\nNEOCAP 15000 30\r\n"
+                            f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\nECHO {DONE_MARK}\r\n"
+                            .encode())
+            console = dosbox_x(folder, 60, cpu=cpu)
+        passed = (f"{CASE_MARK} 1\r\n{STATUS_MARK} 1\r\n" in console and
+                  "Transformer" not in console)
+        print(f"{'ok' if passed else 'FAIL'}: on the {cpu}, status 1 and no report")
+        failures += not passed
+    return failures
 
 
 PACKAGE_ENTRIES = ["APPINFO/NEOCAP.LSM", "BIN/NEOCAP.COM", "DOC/NEOCAP/LICENSE.TXT",
@@ -325,7 +330,7 @@ def main():
                         "a 386 without coprocessor")
     parser.add_argument("--full-disk", action="store_true",
                         help="DOSBox-X: a full and an empty floppy instead")
-    parser.add_argument("--too-old", action="store_true", help="DOSBox-X: a 286 instead")
+    parser.add_argument("--too-old", action="store_true", help="DOSBox-X: an 8086 and a 286 instead")
     platform_profile.add_arguments(parser)
     options = parser.parse_args()
     platform = platform_profile.from_options(options)
@@ -334,7 +339,7 @@ def main():
     if options.full_disk:
         return 1 if full_disk(options.exe) else 0
     if options.too_old:
-        return too_old(options.exe)
+        return 1 if too_old(options.exe) else 0
     if options.package:
         return 1 if package(options.package, platform) else 0
     if options.model:

@@ -58,7 +58,9 @@ async function main() {
     process.stderr.write("DOSBox-X: the batch did not finish in time\n");
     process.exit(2);
   }
-  for (const name of filesOf(await ci.fsTree(), "", [])) {
+  // Back come the DOS files, not the emulator's own (.jsdos: its configuration).
+  const names = filesOf(await ci.fsTree(), "", []).filter((name) => !name.includes(".jsdos"));
+  for (const name of names) {
     const target = path.join(folder, name.replace(/^\/?(home\/web_user\/)?/, ""));
     fs.mkdirSync(path.dirname(target), { recursive: true });
     fs.writeFileSync(target, await ci.fsReadFile(name));
