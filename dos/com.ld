@@ -4,7 +4,8 @@
 OUTPUT_FORMAT(binary)
 ENTRY(_start)
 
-/* The deepest stack a run needs is below 2 KB (the printer's digit buffers and big numbers). */
+/* The deepest stack a run needs is about 2.5 KB (-fstack-usage: main, run, the reader and its
+   big-number division); the reserve leaves room for DOS and interrupts beside it. */
 NEOCAP_STACK_RESERVE = 8192;
 
 SECTIONS
