@@ -1,7 +1,10 @@
 # MS-DOS: NEOCAP.COM, built by Debian's i686 g++ in 16-bit mode (-m16: 32-bit code with operand
 # prefixes, run in real mode on a 386 or later), freestanding: no C or C++ library is linked, the
 # start-up and the DOS calls are dos/'s own, and dos/com.ld links the image at offset 0x100.
-# Arithmetic is on the x87, whose control word the start-up sets. Tested in DOSBox.
+# Arithmetic is integer code (src/integer_double.hpp), so that the program runs without a
+# coprocessor: -mno-80387 turns floating-point arithmetic into calls of libgcc's, which is not
+# linked, and the assembler rejects every x87 instruction, inline or in dos/start.S. Tested in
+# DOSBox and DOSBox-X.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
@@ -9,13 +12,14 @@ set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 set(CMAKE_ASM_COMPILER i686-linux-gnu-gcc)
 set(NEOCAP_PLATFORM dos)  # tests/platforms/dos.json
 set(NEOCAP_DOS ON)
-set(NEOCAP_X87 ON)
-set(NEOCAP_X87_CONTROL_BY_STARTUP ON)
+set(NEOCAP_INTEGER_ARITHMETIC ON)
 
-set(neocap_dos_flags "-m16 -march=i386 -ffreestanding -fno-pic -fno-stack-protector \
--fno-asynchronous-unwind-tables -fno-unwind-tables -ffloat-store -ffunction-sections -fdata-sections")
+set(neocap_no_x87 "-mno-80387 -Wa,-march=i386+no87")
+set(neocap_dos_flags "-m16 -march=i386 ${neocap_no_x87} -ffreestanding -fno-pic \
+-fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections \
+-fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "${neocap_dos_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics")
-set(CMAKE_ASM_FLAGS_INIT "-m16")
+set(CMAKE_ASM_FLAGS_INIT "-m16 ${neocap_no_x87}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -Wl,--gc-sections -Wl,--build-id=none")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)  # nothing links without dos/'s start-up
 

@@ -1,5 +1,5 @@
 // neocap for MS-DOS: the command tail in, the report out through DOS, the status to DOS. The
-// start-up (start.S) has set up the stack, zeroed the BSS and set the x87 control word.
+// start-up (start.S) has checked for a 386, set up the stack and zeroed the BSS.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -1,13 +1,41 @@
 /* Start-up of NEOCAP.COM. DOS loads the file at offset 0x100 of a segment that CS, DS, ES and SS
-   all name, with SP near the segment's top. The C++ code addresses memory through 32-bit
-   registers, so their high halves are cleared first; then the BSS is zeroed, the math
-   coprocessor is probed and set to round to 53 bits, and the calculator runs. Its status goes
-   back to DOS through INT 21h function 4Ch. */
+   all name, with SP near the segment's top. The processor is checked first, in 8086 code: the C++
+   code is 386 code. Then the high half of ESP is cleared (the compiled code addresses the stack
+   through ESP) and EBP zeroed; no other register is assumed to hold anything. The BSS is zeroed
+   and the calculator runs; its status goes back to DOS through INT 21h function 4Ch. */
+#undef i386  /* the compiler predefines it as 1 */
         .code16
+        .arch   i8086, nojumps
         .section .text.start, "ax"
         .globl _start
 _start:
         cld
+        /* FLAGS bits 12-15: an 8086 keeps them all set, a 286 in real mode all clear; a 386 lets
+           them be cleared, and bit 14 (NT) be set. */
+        pushf
+        popw    %ax
+        movw    %ax, %cx
+        andw    $0x0fff, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        andw    $0xf000, %ax
+        cmpw    $0xf000, %ax
+        je      too_old
+        movw    %cx, %ax
+        orw     $0x4000, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        pushw   %cx
+        popf
+        testw   $0x4000, %ax
+        jz      too_old
+
+        .arch   i386, nojumps
+        .arch   .no87
         movzwl  %sp, %esp
         xorl    %ebp, %ebp
 
@@ -17,41 +45,22 @@ _start:
         xorb    %al, %al
         rep stosb
 
-        /* Without a coprocessor FNINIT and FNSTSW do nothing and the word keeps its pattern. */
-        fninit
-        movw    $0x5a5a, probe
-        fnstsw  probe
-        cmpb    $0, probe
-        jne     no_coprocessor
-        fnstcw  probe
-        movw    probe, %ax
-        andw    $0x103f, %ax
-        cmpw    $0x003f, %ax
-        jne     no_coprocessor
-
-        /* Precision control 53 bits, round to nearest, every exception masked. */
-        fldcw   double_precision
         calll   neocap_dos_main
 exit:
         movb    $0x4c, %ah
         int     $0x21
 
-no_coprocessor:
+        .arch   i8086, nojumps
+too_old:
         movw    $0x4000, %ax
         movw    $2, %bx
-        movw    $no_coprocessor_message_end - no_coprocessor_message, %cx
-        movw    $no_coprocessor_message, %dx
+        movw    $too_old_message_end - too_old_message, %cx
+        movw    $too_old_message, %dx
         int     $0x21
-        movb    $1, %al
-        jmp     exit
+        movw    $0x4c01, %ax
+        int     $0x21
 
         .section .rodata
-double_precision:
-        .word   0x027f
-no_coprocessor_message:
-        .ascii  "neocap: needs a math coprocessor (387 or later)\r\n"
-no_coprocessor_message_end:
-
-        .section .bss
-probe:
-        .word   0
+too_old_message:
+        .ascii  "neocap: needs a 386 or later\r\n"
+too_old_message_end:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "float_bits.hpp"
+#include "integer_double.hpp"
 #include "print_fixed.hpp"
 #include "read_number.hpp"
 #include "strict_double.hpp"
@@ -13,13 +14,26 @@
 namespace neocap {
 namespace {
 
+// The one number type the figures are computed with, and its conversions from and to the
+// single-precision stores.
+#if NEOCAP_FP_MODE_INTEGER
+using Number = IntegerDouble;
+Number widen(float value) { return IntegerDouble(value); }
+float narrow(Number value) { return value.to_float(); }
+#else
+using Number = double;
+Number widen(float value) { return value; }
+float narrow(Number value) { return static_cast<float>(value); }
+#endif
+
 constexpr float kMilliampsPerAmp = 1000.0F;
 constexpr float kHertzPerMegahertz = 1000000.0F;
 constexpr float kDefaultCycleRate = 0.00006F;  // 60 Hz in MHz
 
 // 2π to ten figures, the constant these figures have always been computed with: full precision
 // moves last digits (2827 145 1000 prints 0.00816323 uF; full-precision 2π would print 0.00816324).
-constexpr double kTwoPi = 6.283185308;
+constexpr Number kTwoPi{6.283185308};
+constexpr Number kOne{1.0};
 
 constexpr std::string_view kUsage =
     "[neocap v1.0, by the neocap authors, Jun95]\n"
@@ -84,13 +98,20 @@ bool asks_for_help(int argc, const char* const argv[]) {
   return argc < 3 || (argv[1][0] != '\0' && argv[1][1] == '?');
 }
 
-double read_parameter(const char* text) { return read_number(text).value; }
+Number read_parameter(const char* text) { return Number{read_number(text).value}; }
 
 // Zero and subnormal stores have lost the value; infinity and NaN never had one.
 bool out_of_range(float value) { return !is_normal(value); }
 
-// NaN is told by its bits, not by a comparison: some x87 emulators (DOSBox) compare NaN as greater.
-bool is_positive(float value) { return !is_nan(value) && value > 0; }
+// The tests on stores are made on their bits: the integer build has no float comparison, and
+// some x87 emulators (DOSBox) compare NaN as greater than 0.
+bool is_zero(float value) {
+  const auto fields = FloatFields<float>::of(value);
+  return fields.biased_exponent == 0 && fields.fraction == 0;
+}
+bool is_positive(float value) {
+  return !FloatFields<float>::of(value).negative && !is_nan(value) && !is_zero(value);
+}
 
 // The digits buffer is sized from the line's own decimals, so no line can lose digits.
 template <const Line& line>
@@ -117,27 +138,27 @@ Outcome run(int argc, const char* const argv[], OutputBuffer& buffer) {
     return finish(out, 0);
   }
 
-  const float volts = static_cast<float>(read_parameter(argv[1]));
-  const float current = static_cast<float>(read_parameter(argv[2]) / kMilliampsPerAmp);
+  const float volts = narrow(read_parameter(argv[1]));
+  const float current = narrow(read_parameter(argv[2]) / widen(kMilliampsPerAmp));
   if (!is_positive(current)) return reject(out, kCurrentMessage);
 
   float cyc_rate = kDefaultCycleRate;
   if (argc == 4) {
-    cyc_rate = static_cast<float>(read_parameter(argv[3]) / kHertzPerMegahertz);
+    cyc_rate = narrow(read_parameter(argv[3]) / widen(kHertzPerMegahertz));
     if (!is_positive(cyc_rate)) return reject(out, kCycleRateMessage);
   }
 
   // The current and frequency checks come first, then a zero voltage (its capacitance would
   // divide by zero), then values single precision cannot carry. An infinite voltage is still a
   // magnitude and prints as +INF or -INF; a NaN voltage has none, so it is rejected.
-  if (volts == 0) return reject(out, kZeroVoltageMessage);
+  if (is_zero(volts)) return reject(out, kZeroVoltageMessage);
   if (is_nan(volts) || is_subnormal(volts) || out_of_range(current) || out_of_range(cyc_rate)) {
     return reject(out, kRangeMessage);
   }
 
-  const float imped = static_cast<float>(static_cast<double>(volts) / current);
-  const float cap = static_cast<float>(1.0 / ((imped * kTwoPi) * cyc_rate));
-  const float watts = static_cast<float>(static_cast<double>(volts) * current);
+  const float imped = narrow(widen(volts) / widen(current));
+  const float cap = narrow(kOne / ((widen(imped) * kTwoPi) * widen(cyc_rate)));
+  const float watts = narrow(widen(volts) * widen(current));
   if (is_finite(volts) && (out_of_range(imped) || out_of_range(cap) || out_of_range(watts))) {
     return reject(out, kRangeMessage);
   }

@@ -111,12 +111,6 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
-
 std::uint64_t digits_of(const Decimal& decimal) {
   std::uint64_t digits = 0;
   for (std::size_t i = 0; i < decimal.count; ++i) {
@@ -124,6 +118,13 @@ std::uint64_t digits_of(const Decimal& decimal) {
   }
   return digits;
 }
+
+#if !NEOCAP_FP_MODE_INTEGER
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
 
 // Digits × 10^exponent in one IEEE operation on two exact doubles, when both are exact: then the
 // result is correctly rounded, at the cost of a single multiplication or division.
@@ -136,6 +137,7 @@ bool exact_shortcut(std::uint64_t digits, long long exponent, double& value) {
   value = exponent < 0 ? whole / scale : whole * scale;
   return true;
 }
+#endif
 
 // Correctly rounded double of digits × 10^exponent.
 double to_double(const Decimal& decimal) {
@@ -144,8 +146,10 @@ double to_double(const Decimal& decimal) {
   if (leading > kSurelyInfinite) return kInfinity;
   if (leading < kSurelyZero) return 0.0;
   const std::uint64_t digits = digits_of(decimal);
+#if !NEOCAP_FP_MODE_INTEGER  // without the hardware the integer path gives the same digits
   double exact = 0.0;
   if (exact_shortcut(digits, decimal.exponent, exact)) return exact;
+#endif
   return decimal_to_double(digits, static_cast<int>(decimal.exponent));
 }
 

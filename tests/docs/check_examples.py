@@ -9,15 +9,26 @@ import subprocess
 import sys
 
 
+# The man page shows each example twice, picked by register D: at a DOS prompt and at a shell's.
+DOS_EXAMPLE = ".ie \\n[D] C:\\e>NEOCAP"
+UNIX_EXAMPLE = ".el $ neocap"
+
+
 def examples(lines, block_end):
-    """(arguments, expected output) for each example: a `$ neocap` line, then its output up to
-    the end of the block."""
+    """(arguments, expected output) for each example: a `$ neocap` line (or the man page's DOS
+    or Unix one), then its output up to the end of the block."""
     found = []
     for i, line in enumerate(lines):
-        if not line.startswith("$ neocap"):
+        if line.startswith(DOS_EXAMPLE):
+            line = "$ neocap" + line[len(DOS_EXAMPLE):]
+        elif line.startswith(UNIX_EXAMPLE):
+            line = line[len(".el "):]
+        elif not line.startswith("$ neocap"):
             continue
         output = []
         for following in lines[i + 1:]:
+            if following.startswith(UNIX_EXAMPLE):
+                continue  # the same command at the other prompt
             if following.strip() == block_end or following.startswith("$ "):
                 break
             output.append(following)

@@ -5,6 +5,7 @@ in one DOSBox start: its output goes to a file of its own and its exit status is
 ERRORLEVEL. Outputs are compared byte for byte, with DOS's CR LF line ends."""
 
 import argparse
+import io
 import os
 import random
 import shutil
@@ -62,10 +63,83 @@ def dosbox(folder, commands, timeout):
                    stderr=subprocess.DEVNULL, timeout=timeout, check=True)
 
 
+# DOSBox-X: the emulators package's WebAssembly build under node (tests/dos/package-lock.json),
+# started by run_dosbox_x.cjs with a configuration of the test's own.
+DOSBOX_X = {"node": "node", "cpu": None, "fpu": "false"}
+
+
+def dosbox_x_conf(folder, cpu, fpu, autoexec):
+    conf = os.path.join(folder, "DOSBOX.CNF")
+    with open(conf, "w", encoding="ascii") as out:
+        # The default DOS version crashed its shell on two-program batches; 6.22 does not.
+        out.write(f"[cpu]\ncputype={cpu}\nfpu={fpu}\ncycles=max\n"
+                  "[dos]\nver=6.22\n[autoexec]\n" + "\n".join(autoexec) + "\n")
+    return conf
+
+
+def dosbox_x(folder, timeout, cpu="386", autoexec=("MOUNT C .", "C:", "CALL RUN.BAT")):
+    """Runs the autoexec in DOSBox-X on the folder's files; returns the console's text."""
+    conf = dosbox_x_conf(folder, cpu, DOSBOX_X["fpu"], autoexec)
+    command = [DOSBOX_X["node"], os.path.join(HERE, "run_dosbox_x.cjs"), folder, conf, str(timeout)]
+    # This build of the emulator now and then dies of a WebAssembly trap ("null function or
+    # function signature mismatch") when a program writes to a file; such a start is repeated, a
+    # few times at most. Images are copied first, so that each start begins from the same disks.
+    images = {name: open(os.path.join(folder, name), "rb").read()
+              for name in os.listdir(folder) if name.endswith(".IMG")}
+    for attempt in range(1, 4):
+        for name, contents in images.items():
+            with open(os.path.join(folder, name), "wb") as image:
+                image.write(contents)
+        run = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                             timeout=timeout + 30)
+        if run.returncode == 0:
+            return run.stdout.decode("utf-8")
+        if b"RuntimeError" not in run.stderr or attempt == 3:
+            sys.stderr.write(run.stderr.decode("utf-8", "replace")[-2000:])
+            raise subprocess.CalledProcessError(run.returncode, command)
+        print(f"DOSBox-X crashed (attempt {attempt}); starting it again")
+    return ""
+
+
+# In DOSBox-X a program's output is taken from the console between markers: redirecting many runs
+# into files crashed the emulator within a few runs, printing to the console never did.
+CASE_MARK, STATUS_MARK, DONE_MARK = "NEOCAP-CASE", "NEOCAP-STATUS", "NEOCAP-BATCH-DONE"
+
+
+def run_batch_dosbox_x(com, lines, timeout):
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+            batch.write(b"@ECHO OFF\r\n")
+            for number, (_, tail) in enumerate(lines, 1):
+                batch.write(f"ECHO {CASE_MARK} {number}\r\n".encode() + b"NEOCAP" +
+                            tail.replace(b"%", b"%%") +
+                            f"\r\nIF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
+            batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+        console = dosbox_x(folder, timeout)
+    results = []
+    for number in range(1, len(lines) + 1):
+        start = console.find(f"{CASE_MARK} {number}\r\n")
+        if start < 0:
+            results.append((None, None))
+            continue
+        start = console.index("\n", start) + 1
+        end = min(i for i in (console.find(f"{CASE_MARK} {number + 1}\r\n", start),
+                              console.find(DONE_MARK, start), len(console)) if i >= 0)
+        text = console[start:end]
+        status = 1 if text.endswith(f"{STATUS_MARK} 1\r\n") else 0
+        if status:
+            text = text[:-len(f"{STATUS_MARK} 1\r\n")]
+        results.append((text.encode("latin-1"), status))
+    return results
+
+
 def run_batch(com, lines, timeout=600):
     """Runs each (label, tail) in one DOSBox start; returns (stdout, status) per line."""
     if not lines:
         return []
+    if DOSBOX_X["cpu"]:
+        return run_batch_dosbox_x(com, lines, timeout)
     with tempfile.TemporaryDirectory() as folder:
         shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
         os.mkdir(os.path.join(folder, "O"))
@@ -104,10 +178,17 @@ def compare(kind, lines, wants, results, platform):
     return failures
 
 
+def tail_for_emulator(args, platform):
+    tail, reason = tail_for(args, platform)
+    if tail is not None and DOSBOX_X["cpu"] and b"\t" in tail:
+        return None, "a tab (it crashes DOSBox-X's shell)"
+    return tail, reason
+
+
 def table(com, platform):
     lines, wants, skipped = [], [], {}
     for label, args, stdout, status in cases.CASES:
-        tail, reason = tail_for(encode(args), platform)
+        tail, reason = tail_for_emulator(encode(args), platform)
         if tail is None:
             skipped.setdefault(reason, []).append(label)
             continue
@@ -123,15 +204,85 @@ def model(com, platform, count, seed):
     lines, wants = [], []
     while len(lines) < count:
         args = check_against_model.command_line(rng)
-        tail, _ = tail_for(args, platform)
+        tail, _ = tail_for_emulator(args, platform)
         if tail is not None:
             lines.append((f"generated {len(lines) + 1}", tail))
             wants.append(neocap_model.run(args))
     return compare("dos model", lines, wants, run_batch(com, lines), platform)
 
 
+def fat_floppy(path, full):
+    """A 360 KB FAT floppy image, every cluster taken by one file if full."""
+    subprocess.run(["mkfs.fat", "-C", path, "360"], check=True, stdout=subprocess.DEVNULL)
+    if full:
+        listing = subprocess.run(["mdir", "-i", path, "::"], check=True, capture_output=True,
+                                 text=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
+        line = next(line for line in listing.splitlines() if "bytes free" in line)
+        free = int("".join(c for c in line if c.isdigit()))  # "361 472 bytes free"
+        filler = path + ".fill"
+        with open(filler, "wb") as out:
+            out.write(b"\0" * free)
+        subprocess.run(["mcopy", "-i", path, filler, "::FILL.BIN"], check=True,
+                       env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        os.remove(filler)
+
+
+def full_disk(com):
+    """The report written onto a full floppy must fail with status 1; onto an empty one, not."""
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+        fat_floppy(os.path.join(folder, "FULL.IMG"), True)
+        fat_floppy(os.path.join(folder, "EMPTY.IMG"), False)
+        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+            batch.write(b"@ECHO OFF\r\n")
+            for drive in ("A", "B"):
+                batch.write(f"ECHO {CASE_MARK} {drive}\r\nC:\\NEOCAP 15000 30 > {drive}:\\OUT.TXT\r\n"
+                            f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
+            batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+        console = dosbox_x(folder, 60, autoexec=(
+            "MOUNT C .", "IMGMOUNT A FULL.IMG -t floppy", "IMGMOUNT B EMPTY.IMG -t floppy", "C:",
+            "CALL RUN.BAT"))
+        written = subprocess.run(["mtype", "-i", os.path.join(folder, "EMPTY.IMG"), "::OUT.TXT"],
+                                 capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+    # Handle 1 reaches the console even when redirected: each run's part ends at the next mark.
+    on_full, _, on_empty = console.partition(f"{CASE_MARK} B\r\n")
+    full_status = f"{STATUS_MARK} 1" in on_full.partition(f"{CASE_MARK} A\r\n")[2]
+    empty_status = f"{STATUS_MARK} 1" in on_empty
+    want = platform_expected_report()
+    failures = 0
+    for what, bad in (("the full floppy gives status 1", not full_status),
+                      ("the empty floppy gives status 0", empty_status),
+                      ("the empty floppy holds the report", written.stdout != want)):
+        print(f"{'FAIL' if bad else 'ok'}: {what}")
+        failures += bad
+    return failures
+
+
+def platform_expected_report():
+    stdout, _ = neocap_model.run([b"15000", b"30"])
+    return stdout.replace(b"\n", b"\r\n")
+
+
+def too_old(com):
+    """On an 8086 and on a 286 the program must end with status 1 and print no report."""
+    failures = 0
+    for cpu in ("8086", "286"):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
+            with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+                batch.write(f"@ECHO OFF\r\nECHO {CASE_MARK} 1\r\nNEOCAP 15000 30\r\n"
+                            f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\nECHO {DONE_MARK}\r\n"
+                            .encode())
+            console = dosbox_x(folder, 60, cpu=cpu)
+        passed = (f"{CASE_MARK} 1\r\n{STATUS_MARK} 1\r\n" in console and
+                  "Transformer" not in console)
+        print(f"{'ok' if passed else 'FAIL'}: on the {cpu}, status 1 and no report")
+        failures += not passed
+    return failures
+
+
 PACKAGE_ENTRIES = ["APPINFO/NEOCAP.LSM", "BIN/NEOCAP.COM", "DOC/NEOCAP/LICENSE.TXT",
-                   "DOC/NEOCAP/NEOCAP.TXT"]
+                   "DOC/NEOCAP/NEOCAP.TXT", "SOURCE/NEOCAP/SOURCES.ZIP"]
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
               "Maintained-by", "Platforms", "Copying-policy"]
 
@@ -155,6 +306,18 @@ def package(zip_path, platform):
             problems.append(f"NEOCAP.LSM is not Begin3, {LSM_FIELDS}, End: {lsm}")
         if "Copying-policy: MIT" not in " ".join(" ".join(lsm).split()):
             problems.append("NEOCAP.LSM does not name the MIT licence")
+        manual = " ".join(archive.read("DOC/NEOCAP/NEOCAP.TXT").decode("ascii").split())
+        for unix in ("/usr/", "units(1)", "$ neocap"):
+            if unix in manual:
+                problems.append(f"NEOCAP.TXT speaks of Unix: {unix}")
+        if "C:\\>NEOCAP 15000 30" not in manual or "any 386 or later" not in manual:
+            problems.append("NEOCAP.TXT has no DOS prompt or no processor")
+        with zipfile.ZipFile(io.BytesIO(archive.read("SOURCE/NEOCAP/SOURCES.ZIP"))) as sources:
+            infos = sources.infolist()
+            if not any(i.filename.endswith("/src/calculator.cpp") for i in infos):
+                problems.append("SOURCES.ZIP does not hold the sources")
+            if any(i.compress_type != zipfile.ZIP_DEFLATED for i in infos):
+                problems.append("SOURCES.ZIP has entries that are not Deflate-compressed")
         com = archive.extract("BIN/NEOCAP.COM", folder)
         for problem in problems:
             print(f"FAIL package: {problem}")
@@ -168,9 +331,20 @@ def main():
     parser.add_argument("--model", type=int, metavar="COUNT", help="generated lines instead")
     parser.add_argument("--seed", type=int, default=1995)
     parser.add_argument("--package", metavar="ZIP", help="check the FreeDOS package instead")
+    parser.add_argument("--dosbox-x", metavar="NODE", help="run in DOSBox-X under this node, "
+                        "a 386 without coprocessor")
+    parser.add_argument("--full-disk", action="store_true",
+                        help="DOSBox-X: a full and an empty floppy instead")
+    parser.add_argument("--too-old", action="store_true", help="DOSBox-X: an 8086 and a 286 instead")
     platform_profile.add_arguments(parser)
     options = parser.parse_args()
     platform = platform_profile.from_options(options)
+    if options.dosbox_x:
+        DOSBOX_X.update(node=options.dosbox_x, cpu="386")
+    if options.full_disk:
+        return 1 if full_disk(options.exe) else 0
+    if options.too_old:
+        return 1 if too_old(options.exe) else 0
     if options.package:
         return 1 if package(options.package, platform) else 0
     if options.model is not None:

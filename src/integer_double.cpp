@@ -1,0 +1,179 @@
+#include "integer_double.hpp"
+
+namespace neocap {
+namespace {
+
+// Nothing here may divide 64-bit numbers: on i386 that is a library call, and the DOS program
+// links no library. 64-bit shifts, additions and 32 × 32-bit products compile inline. One
+// decoder and one encoder serve both formats, which keeps the DOS program small.
+
+struct Format {
+  int fraction_bits;
+  int exponent_bits;
+
+  [[nodiscard]] constexpr int max_biased() const { return (1 << exponent_bits) - 1; }
+  [[nodiscard]] constexpr int bias() const { return (1 << (exponent_bits - 1)) - 1; }
+};
+
+constexpr Format kDouble{52, 11};
+constexpr Format kSingle{23, 8};
+
+// Zero, finite and infinite values by their magnitude's order, which makes the special cases of
+// products and quotients sums: see arithmetic().
+enum Kind : signed char { kZero = -1, kFinite = 0, kInfinite = 1, kNan = 2 };
+
+// A value of either format. Finite ones are significand × 2^exponent with the significand's top
+// bit at bit 63; a NaN's fraction is kept with its quiet bit at bit 62, so that the payload
+// carries over between formats as the hardware carries it.
+struct Value {
+  bool negative;
+  Kind kind;
+  std::uint64_t significand;
+  int exponent;
+};
+
+constexpr Value kInvalid{true, kNan, 0, 0};  // x86's NaN for 0 × inf, 0 / 0, inf / inf
+
+// bits: a value of format, shifted to the top of the 64 bits.
+Value decode(std::uint64_t bits, Format format) {
+  const auto high = static_cast<std::uint32_t>(bits >> 32);
+  const auto biased = static_cast<int>((high << 1) >> (32 - format.exponent_bits));
+  const std::uint64_t fraction = bits << (1 + format.exponent_bits);  // its top at bit 63
+  Value value{(high >> 31) != 0, kFinite, fraction >> 1, 0};
+  if (biased == format.max_biased()) {
+    value.kind = fraction == 0 ? kInfinite : kNan;
+  } else if (biased == 0 && fraction == 0) {
+    value.kind = kZero;
+  } else {
+    value.exponent = (biased == 0 ? 1 : biased) - format.bias() - 63;
+    if (biased != 0) value.significand |= std::uint64_t{1} << 63;
+    while ((value.significand >> 63) == 0) {  // subnormal
+      value.significand <<= 1;
+      --value.exponent;
+    }
+  }
+  return value;
+}
+
+// The bits of value in format; a finite value (plus a nonzero fraction below its significand if
+// sticky) rounded to nearest, ties to even, with subnormals, overflow to infinity and underflow
+// to zero. A NaN comes out quiet.
+std::uint64_t encode(const Value& value, bool sticky, Format format) {
+  const std::uint64_t sign = static_cast<std::uint64_t>(value.negative ? 1 : 0)
+                             << (format.fraction_bits + format.exponent_bits);
+  const std::uint64_t infinity = std::uint64_t(format.max_biased()) << format.fraction_bits;
+  const int precision = format.fraction_bits + 1;
+  const int biased = value.exponent + 63 + format.bias();  // of the leading bit
+  if (value.kind == kZero) return sign;
+  if (value.kind == kNan) {
+    return sign | infinity | (std::uint64_t{1} << (format.fraction_bits - 1)) |
+           (value.significand >> (63 - format.fraction_bits));
+  }
+  if (value.kind == kInfinite || biased >= format.max_biased()) return sign | infinity;
+
+  // A normal result keeps `precision` bits, the leading one included; a subnormal one fewer bits,
+  // as many as its exponent lies below the smallest normal one.
+  const int shift = 64 - precision + (biased < 1 ? 1 - biased : 0);
+  if (shift > 64) return sign;  // below half the smallest subnormal
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t rest = value.significand & (half | (half - 1));
+  std::uint64_t kept = shift == 64 ? 0 : value.significand >> shift;
+  if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) ++kept;
+  // The leading bit adds into the exponent field, so a carry out of the significand (or out of
+  // the subnormals) raises the exponent, up to infinity.
+  const auto field = static_cast<std::uint64_t>(biased < 1 ? 0 : biased - 1);
+  return sign | ((field << format.fraction_bits) + kept);
+}
+
+// The high 64 bits of the 128-bit product, from 32 × 32-bit products; sticky when the low ones
+// are not all zero.
+std::uint64_t multiply_high(std::uint64_t left, std::uint64_t right, bool& sticky) {
+  const std::uint32_t x[2] = {static_cast<std::uint32_t>(left),
+                              static_cast<std::uint32_t>(left >> 32)};
+  const std::uint32_t y[2] = {static_cast<std::uint32_t>(right),
+                              static_cast<std::uint32_t>(right >> 32)};
+  std::uint32_t product[4] = {};
+  for (int i = 0; i < 2; ++i) {
+    std::uint64_t carry = 0;
+    for (int j = 0; j < 2; ++j) {
+      carry += std::uint64_t{x[i]} * y[j] + product[i + j];
+      product[i + j] = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    product[i + 2] = static_cast<std::uint32_t>(carry);
+  }
+  sticky = (product[0] | product[1]) != 0;
+  return (std::uint64_t{product[3]} << 32) | product[2];
+}
+
+// floor(numerator × 2^63 / divisor), one bit at a time; sticky when a remainder is left.
+// divisor <= numerator < 2 × divisor, both below 2^63.
+std::uint64_t divide(std::uint64_t numerator, std::uint64_t divisor, bool& sticky) {
+  std::uint64_t quotient = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    if (numerator >= divisor) {
+      numerator -= divisor;
+      quotient |= std::uint64_t{1} << bit;
+    }
+    numerator <<= 1;
+  }
+  sticky = numerator != 0;
+  return quotient;
+}
+
+IntegerDouble arithmetic(IntegerDouble left, IntegerDouble right, bool divide_them) {
+  const Value a = decode(left.bits(), kDouble);
+  const Value b = decode(right.bits(), kDouble);
+  Value result{a.negative != b.negative, kFinite, 0, a.exponent + b.exponent + 64};
+  bool sticky = false;
+  // With zero, finite and infinite as -1, 0 and 1, a product's order is the sum of its operands'
+  // and a quotient's the difference: 0 × inf and 0 / 0 or inf / inf, whose orders cancel
+  // without being finite, are invalid.
+  const int order = a.kind + (divide_them ? -b.kind : b.kind);
+  if (a.kind == kNan || b.kind == kNan) {
+    result = a.kind == kNan ? a : b;  // quieted by encode()
+  } else if (order == 0 && a.kind != kFinite) {
+    result = kInvalid;
+  } else if (order != 0) {
+    result.kind = order > 0 ? kInfinite : kZero;
+  } else if (divide_them) {
+    // Halved, the significands sit below 2^63; the numerator is doubled if smaller, so that
+    // the quotient's leading bit is bit 63.
+    std::uint64_t numerator = a.significand >> 1;
+    const std::uint64_t divisor = b.significand >> 1;
+    result.exponent = a.exponent - b.exponent - 63;
+    if (numerator < divisor) {
+      numerator <<= 1;
+      --result.exponent;
+    }
+    result.significand = divide(numerator, divisor, sticky);
+  } else {
+    result.significand = multiply_high(a.significand, b.significand, sticky);
+    if ((result.significand >> 63) == 0) {  // the product of two [1, 2) is below 2 here
+      result.significand <<= 1;
+      --result.exponent;
+    }
+  }
+  return IntegerDouble::from_bits(encode(result, sticky, kDouble));
+}
+
+}  // namespace
+
+IntegerDouble::IntegerDouble(float value)
+    : bits_(encode(decode(std::uint64_t{std::bit_cast<std::uint32_t>(value)} << 32, kSingle), false,
+                   kDouble)) {}
+
+float IntegerDouble::to_float() const {
+  return std::bit_cast<float>(
+      static_cast<std::uint32_t>(encode(decode(bits_, kDouble), false, kSingle)));
+}
+
+IntegerDouble operator*(IntegerDouble left, IntegerDouble right) {
+  return arithmetic(left, right, false);
+}
+
+IntegerDouble operator/(IntegerDouble left, IntegerDouble right) {
+  return arithmetic(left, right, true);
+}
+
+}  // namespace neocap
