@@ -66,6 +66,7 @@ def dosbox(folder, commands, timeout):
 # DOSBox-X: the emulators package's WebAssembly build under node (tests/dos/package-lock.json),
 # started by run_dosbox_x.cjs with a configuration of the test's own.
 DOSBOX_X = {"node": "node", "cpu": None, "fpu": "false"}
+DOSBOX_X_STARTS = 6
 
 
 def dosbox_x_conf(folder, cpu, fpu, autoexec):
@@ -82,11 +83,13 @@ def dosbox_x(folder, timeout, cpu="386", autoexec=("MOUNT C .", "C:", "CALL RUN.
     conf = dosbox_x_conf(folder, cpu, DOSBOX_X["fpu"], autoexec)
     command = [DOSBOX_X["node"], os.path.join(HERE, "run_dosbox_x.cjs"), folder, conf, str(timeout)]
     # This build of the emulator now and then dies of a WebAssembly trap ("null function or
-    # function signature mismatch") when a program writes to a file; such a start is repeated, a
-    # few times at most. Images are copied first, so that each start begins from the same disks.
+    # function signature mismatch", "unreachable") when a program writes to a file: a quarter of
+    # the full-disk starts under Debian 12's node did, more on a loaded machine. Such a start is
+    # repeated, DOSBOX_X_STARTS times at most; anything else fails at once. Images are copied
+    # first, so that each start begins from the same disks.
     images = {name: open(os.path.join(folder, name), "rb").read()
               for name in os.listdir(folder) if name.endswith(".IMG")}
-    for attempt in range(1, 4):
+    for attempt in range(1, DOSBOX_X_STARTS + 1):
         for name, contents in images.items():
             with open(os.path.join(folder, name), "wb") as image:
                 image.write(contents)
@@ -94,7 +97,7 @@ def dosbox_x(folder, timeout, cpu="386", autoexec=("MOUNT C .", "C:", "CALL RUN.
                              timeout=timeout + 30)
         if run.returncode == 0:
             return run.stdout.decode("utf-8")
-        if b"RuntimeError" not in run.stderr or attempt == 3:
+        if b"RuntimeError" not in run.stderr or attempt == DOSBOX_X_STARTS:
             sys.stderr.write(run.stderr.decode("utf-8", "replace")[-2000:])
             raise subprocess.CalledProcessError(run.returncode, command)
         print(f"DOSBox-X crashed (attempt {attempt}); starting it again")
