@@ -36,9 +36,25 @@ class Runner:
 
     def run(self, args, stdout=subprocess.PIPE, preexec_fn=None):
         encoded = encode(args)
+        result = self.start(encoded, stdout, preexec_fn)
+        # Under wine on a loaded machine a start now and then ends with status 1 and no word on
+        # either stream, which the program never does where its output can be read: every exit
+        # with status 1 prints a message or a write error. Such a start is the emulator's and
+        # is repeated once, saying so.
+        if self.under_wine() and stdout is subprocess.PIPE and result.returncode != 0 \
+                and not result.stdout and not result.stderr:
+            print(f"e2e: wine gave nothing for {repr(encoded)[:80]}; running it again")
+            result = self.start(encoded, stdout, preexec_fn)
+        return result
+
+    def start(self, encoded, stdout, preexec_fn):
         return subprocess.run(self.command + encoded, stdin=subprocess.DEVNULL, stdout=stdout,
                               stderr=subprocess.PIPE, timeout=60, check=False,
                               preexec_fn=preexec_fn)
+
+    def under_wine(self):
+        emulator = self.platform.emulator
+        return bool(emulator) and os.path.basename(emulator[0]).startswith("wine")
 
     def check(self, label, got, want):
         """got and want map stdout, stderr and status to what was seen and what is due."""
@@ -106,9 +122,9 @@ def keep_wine_server(runner):
     """Without a resident wineserver every run under wine pays seconds for its start. A first run
     starts the server; it is then told to stay until the end. Returns the server's command.
     The first run gets no pipes: the services wine starts with it would hold them open."""
-    command = runner.platform.emulator
-    if not command or not os.path.basename(command[0]).startswith("wine"):
+    if not runner.under_wine():
         return None
+    command = runner.platform.emulator
     server = os.path.join(os.path.dirname(command[0]), "wineserver")
     server = server if os.path.exists(server) else "wineserver"
     subprocess.run(runner.command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
