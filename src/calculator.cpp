@@ -60,7 +60,7 @@ struct Line {
   std::string_view unit;
 
   [[nodiscard]] constexpr std::size_t capacity() const {
-    return label.size() + float_fixed_capacity(decimals) + unit.size();
+    return label.size() + fixed_capacity<float>(decimals) + unit.size();
   }
 };
 
@@ -116,7 +116,7 @@ bool is_positive(float value) {
 // The digits buffer is sized from the line's own decimals, so no line can lose digits.
 template <const Line& line>
 void report_line(Writer& out, float value) {
-  std::array<char, float_fixed_capacity(line.decimals)> digits{};
+  std::array<char, fixed_capacity<float>(line.decimals)> digits{};
   out.append(line.label);
   out.append(print_fixed(value, line.decimals, digits));
   out.append(line.unit);

@@ -17,9 +17,6 @@ constexpr std::size_t fixed_capacity(int decimals) {
   return 1 + (std::numeric_limits<Float>::max_exponent10 + 1) + fraction;
 }
 
-// The float printer's room, by the name the calculator sizes its lines with.
-constexpr std::size_t float_fixed_capacity(int decimals) { return fixed_capacity<float>(decimals); }
-
 // Writes value with exactly `decimals` (>= 0) digits after the point, rounded to nearest from the
 // exact binary value with ties to even, '-' on every negative value (-0 too), +INF/-INF and
 // +NAN/-NAN for the special values. Returns the text in buffer; empty if buffer is too small.
