@@ -105,10 +105,6 @@ bool out_of_range(float value) { return !is_normal(value); }
 
 // The tests on stores are made on their bits: the integer build has no float comparison, and
 // some x87 emulators (DOSBox) compare NaN as greater than 0.
-bool is_zero(float value) {
-  const auto fields = FloatFields<float>::of(value);
-  return fields.biased_exponent == 0 && fields.fraction == 0;
-}
 bool is_positive(float value) {
   return !FloatFields<float>::of(value).negative && !is_nan(value) && !is_zero(value);
 }

@@ -56,6 +56,7 @@ struct FloatFields {
   [[nodiscard]] constexpr bool is_subnormal() const {
     return biased_exponent == 0 && fraction != 0;
   }
+  [[nodiscard]] constexpr bool is_zero() const { return biased_exponent == 0 && fraction == 0; }
   // The integer significand and the power of two of a finite value.
   [[nodiscard]] constexpr Bits significand() const {
     return biased_exponent == 0 ? fraction : fraction | (Bits{1} << Format::kFractionBits);
@@ -69,6 +70,7 @@ constexpr bool is_nan(float value) { return FloatFields<float>::of(value).is_nan
 constexpr bool is_nan(double value) { return FloatFields<double>::of(value).is_nan(); }
 constexpr bool is_normal(float value) { return FloatFields<float>::of(value).is_normal(); }
 constexpr bool is_subnormal(float value) { return FloatFields<float>::of(value).is_subnormal(); }
+constexpr bool is_zero(float value) { return FloatFields<float>::of(value).is_zero(); }
 constexpr bool is_finite(float value) {
   return FloatFields<float>::of(value).biased_exponent != FloatFields<float>::kMaxBiased;
 }

@@ -1,5 +1,7 @@
 #include "integer_double.hpp"
 
+#include "float_bits.hpp"
+
 namespace neocap {
 namespace {
 
@@ -15,8 +17,10 @@ struct Format {
   [[nodiscard]] constexpr int bias() const { return (1 << (exponent_bits - 1)) - 1; }
 };
 
-constexpr Format kDouble{52, 11};
-constexpr Format kSingle{23, 8};
+template <typename Float>
+constexpr Format kFormat{FloatFormat<Float>::kFractionBits, FloatFormat<Float>::kExponentBits};
+constexpr Format kDouble = kFormat<double>;
+constexpr Format kSingle = kFormat<float>;
 
 // Zero, finite and infinite values by their magnitude's order, which makes the special cases of
 // products and quotients sums: see arithmetic().
