@@ -5,8 +5,14 @@ permissions. The archive holds the folder itself as its top folder."""
 
 import argparse
 import os
+import sys
 import time
-import zipfile
+
+# The FreeDOS package's zip writer, whose rules these archives share; importing it writes no
+# bytecode beside it, in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+from make_package import write_zip
 
 
 def entry_time():
@@ -29,15 +35,11 @@ def main():
     parser.add_argument("--out", required=True, help="the zip file to write")
     parser.add_argument("folder", help="the folder to put in it")
     options = parser.parse_args()
-    date_time = entry_time()
-    with zipfile.ZipFile(options.out, "w") as archive:
-        for name, path in sorted(files_below(options.folder)):
-            info = zipfile.ZipInfo(name, date_time=date_time)
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.create_system = 0  # MS-DOS: no Unix permissions recorded
-            info.external_attr = 0x20  # the archive attribute
-            with open(path, "rb") as file:
-                archive.writestr(info, file.read(), compresslevel=9)
+    entries = {}
+    for name, path in files_below(options.folder):
+        with open(path, "rb") as file:
+            entries[name] = file.read()
+    write_zip(options.out, entries, entry_time())
 
 
 if __name__ == "__main__":
