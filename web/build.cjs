@@ -23,10 +23,10 @@ const wasm = fs.readFileSync(wasmFile).toString("base64");
 let page = read("index.html");
 page = replaceOnce(page, '<link rel="stylesheet" href="style.css">',
                    `<style>\n${read("style.css")}</style>`);
-page = replaceOnce(page, '<script src="wasi.js"></script>', `<script>\n${read("wasi.js")}</script>`);
-page = replaceOnce(page, '<script src="page.js"></script>',
-                   `<script>window.NEOCAP_WASM = "${wasm}";</script>\n` +
-                   `<script>\n${read("page.js")}</script>`);
+// The module as a data block, not a script: the browser stores its text without compiling it.
+page = replaceOnce(page, '<script type="text/plain" id="calculator-module"></script>',
+                   `<script type="text/plain" id="calculator-module">${wasm}</script>`);
+page = replaceOnce(page, '<script src="page.js"></script>', `<script>\n${read("page.js")}</script>`);
 fs.mkdirSync(path.dirname(outputFile), { recursive: true });
 fs.writeFileSync(outputFile, page);
 console.log(`${path.basename(outputFile)}: ${Buffer.byteLength(page)} bytes`);

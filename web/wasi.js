@@ -1,10 +1,8 @@
-// The few WASI preview 1 calls neocap makes, for node and for the browser alike: argument bytes
+// The few WASI preview 1 calls the neocap command makes, for the node runner: argument bytes
 // passed through unchanged, writes to standard output and error handed to the host, and the exit
 // status. A host write callback throws {code: "ENOSPC"} or similar to report a failed write.
-(function (root, factory) {
-  if (typeof module === "object" && module.exports) module.exports = factory();
-  else root.NeocapWasi = factory();
-})(typeof self !== "undefined" ? self : this, function () {
+// The page needs none of this: its module imports nothing.
+module.exports = (function () {
   "use strict";
 
   const ERRNO = { SUCCESS: 0, BADF: 8, IO: 29, NOSPC: 51, PIPE: 64, SPIPE: 70 };
@@ -113,39 +111,5 @@
     }
   }
 
-  // Instantiates the calculator reactor; run(args) takes the parameters as Uint8Arrays (program
-  // name not included) and returns {status, output, consumed}: the output's bytes, and for each
-  // parameter how many of its bytes the calculator's reader took as the number.
-  function calculator(module) {
-    let memory = null;
-    const refuse = () => {
-      throw new Error("the calculator writes no stream");
-    };
-    const instance = new WebAssembly.Instance(module, imports([], refuse, () => memory));
-    memory = instance.exports.memory;
-    const entry = instance.exports;
-    entry._initialize();
-    const name = new TextEncoder().encode("neocap");
-    return {
-      run(parameters) {
-        const args = [name, ...parameters];
-        const needed = args.reduce((sum, a) => sum + a.length + 1, 0);
-        if (needed > entry.neocap_arguments_size()) throw new RangeError("parameters too long");
-        const target = new Uint8Array(memory.buffer, entry.neocap_arguments(), needed);
-        let offset = 0;
-        for (const arg of args) {
-          target.set(arg, offset);
-          target[offset + arg.length] = 0;
-          offset += arg.length + 1;
-        }
-        const status = entry.neocap_run(args.length);
-        if (status < 0) throw new RangeError("too many parameters");
-        const output = new Uint8Array(memory.buffer, entry.neocap_output(), entry.neocap_output_size());
-        const consumed = parameters.map((_, i) => entry.neocap_consumed(i + 1));
-        return { status, output: output.slice(), consumed };
-      },
-    };
-  }
-
-  return { runCommand, calculator };
-});
+  return { runCommand };
+})();

@@ -101,6 +101,10 @@ const SLIPS = [
   { fields: ["12000", "", ""], remarks: [null, /^Empty: read as 0\.$/, null] },
   { fields: ["-1.5e3V", "+INF", "60"], remarks: [/^Read as -1\.5e3, \u201cV\u201d ignored\.$/, null, null] },
   { fields: ["/?x", "30", "60"], remarks: [null, null, null] }, // the usage text reads nothing
+  // Text beyond ASCII around the number: the remark quotes it whole.
+  { fields: ["\u00bd", "30 \u00b5A", "60"],
+    remarks: [/^No number: read as 0, \u201c\u00bd\u201d ignored\.$/,
+              /^Read as 30, \u201c \u00b5A\u201d ignored\.$/, null] },
 ];
 
 async function checkRemarks(page, results) {

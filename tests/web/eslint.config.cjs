@@ -1,13 +1,13 @@
 // ESLint for the project's JavaScript: the page's script runs in the browser, the service worker
-// in its own scope, the WASI shim in the browser and in node, the build steps and the runner in
-// node, and the browser tests in node with functions they send into the page.
+// in its own scope, the WASI shim, the build steps and the runner in node, and the browser tests
+// in node with functions they send into the page.
 "use strict";
 const js = require("@eslint/js");
 
 const shared = { console: "readonly", TextEncoder: "readonly", TextDecoder: "readonly",
                  WebAssembly: "readonly", atob: "readonly", btoa: "readonly" };
 const browser = { ...shared, window: "readonly", document: "readonly", navigator: "readonly",
-                  performance: "readonly", self: "readonly", NeocapWasi: "readonly" };
+                  performance: "readonly", self: "readonly" };
 const node = { ...shared, require: "readonly", module: "writable", process: "readonly",
                Buffer: "readonly", __dirname: "readonly", globalThis: "readonly" };
 
@@ -19,8 +19,7 @@ module.exports = [
     languageOptions: { sourceType: "script",
                        globals: { self: "readonly", caches: "readonly", fetch: "readonly",
                                   Request: "readonly" } } },
-  { files: ["web/wasi.js"],
-    languageOptions: { sourceType: "script", globals: { ...browser, ...node } } },
+  { files: ["web/wasi.js"], languageOptions: { sourceType: "commonjs", globals: node } },
   { files: ["**/*.cjs"], languageOptions: { sourceType: "commonjs", globals: node } },
   { files: ["tests/web/*_test.cjs", "tests/web/startup.cjs"],
     languageOptions: { globals: { ...node, ...browser } } },
