@@ -2,6 +2,8 @@
 // Times the page's start against a blank page with one field, in the same browser run: from
 // navigation to the first report, seven runs of each taken in turns. Prints both medians and
 // their ratio, and exits with status 1 when the page takes more than 1.2 times the blank one.
+// A third page, the blank one that also compiles the page's module and runs it for its report,
+// shows what the browser's WebAssembly alone costs; it is timed and printed, not judged.
 // Timing on a busy machine misleads, so this is run by hand on idle cores, not by CTest:
 //   taskset -c 0,1 node tests/web/startup.cjs --page build/web/web/neocap.html
 "use strict";
@@ -28,6 +30,32 @@ document.body.dataset.ready = "true";
 </script></body></html>
 `;
 
+// The blank page with its report computed by the calculator's module, and nothing else the page
+// does: the module compiled and instantiated at start, run at Compute on the field's text.
+const blankWithModule = (base64) => BLANK.replace("<script>\n", `<script>
+const calculator = new WebAssembly.Instance(
+  new WebAssembly.Module(Uint8Array.fromBase64("${base64}"))).exports;
+calculator._initialize();
+const encoder = new TextEncoder();
+function report(voltage) {
+  const memory = calculator.memory.buffer;
+  const args = ["neocap", voltage, "120", "60", ""].join("\\u0000");
+  encoder.encodeInto(args, new Uint8Array(memory, calculator.neocap_arguments(), 4096));
+  calculator.neocap_run(4);
+  const output = new Uint8Array(memory, calculator.neocap_output(), calculator.neocap_output_size());
+  return String.fromCharCode(...output);
+}
+`).replace('.textContent = document.getElementById("voltage").value;',
+           '.textContent = report(document.getElementById("voltage").value);');
+
+// The page's module, from its data block.
+function moduleOf(pageFile) {
+  const found = /<script type="text\/plain" id="calculator-module">([^<]*)<\/script>/.exec(
+    fs.readFileSync(pageFile, "utf8"));
+  if (!found) throw new Error(`${pageFile} holds no calculator module`);
+  return found[1];
+}
+
 // Milliseconds from navigation to the first report: until the page is ready, plus one submission
 // of filled fields made then. The test's wait for the ready mark is left out.
 async function firstReport(context, url) {
@@ -50,15 +78,18 @@ async function firstReport(context, url) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The runs of each, taken in turns so that both see the same machine; returns the ratio.
-async function measure(browser, pageUrl, folder) {
-  const blankFile = path.join(folder, "blank.html");
-  fs.writeFileSync(blankFile, BLANK);
+// The runs of each, taken in turns so that all see the same machine; returns the page's ratio.
+async function measure(browser, pageUrl, module, folder) {
+  const urls = { page: pageUrl };
+  for (const [name, text] of [["blank", BLANK], ["blank with the module", blankWithModule(module)]]) {
+    const file = path.join(folder, name.replace(/ /g, "-") + ".html");
+    fs.writeFileSync(file, text);
+    urls[name] = pathToFileURL(file).href;
+  }
   const context = await browser.newContext({ viewport: { width: 360, height: 740 } });
-  const times = { page: [], blank: [] };
+  const times = Object.fromEntries(Object.keys(urls).map((name) => [name, []]));
   for (let run = 0; run < RUNS; run++) {
-    times.page.push(await firstReport(context, pageUrl));
-    times.blank.push(await firstReport(context, pathToFileURL(blankFile).href));
+    for (const [name, url] of Object.entries(urls)) times[name].push(await firstReport(context, url));
   }
   await context.close();
   for (const [name, values] of Object.entries(times)) {
@@ -66,6 +97,8 @@ async function measure(browser, pageUrl, folder) {
                 `(${values.map((v) => v.toFixed(1)).join(", ")})`);
   }
   const ratio = median(times.page) / median(times.blank);
+  const moduleRatio = median(times["blank with the module"]) / median(times.blank);
+  console.log(`blank with the module / blank: ${moduleRatio.toFixed(2)}`);
   console.log(`page / blank: ${ratio.toFixed(2)} (limit ${LIMIT})`);
   return ratio;
 }
@@ -76,7 +109,8 @@ async function main() {
                                           args: LAUNCH_ARGS });
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "neocap-startup-"));
   try {
-    const ratio = await measure(browser, pathToFileURL(path.resolve(opts.page)).href, scratch);
+    const pageUrl = pathToFileURL(path.resolve(opts.page)).href;
+    const ratio = await measure(browser, pageUrl, moduleOf(opts.page), scratch);
     process.exitCode = ratio <= LIMIT ? 0 : 1;
   } finally {
     await browser.close();
