@@ -45,10 +45,12 @@ function exactly(text) {
   return new RegExp("^" + escaped + "$");
 }
 
-// Waits, retrying, for a locator to hold the text; a failure is counted, not thrown.
+// Waits, retrying, for a locator to hold the text, or with null to be hidden; a failure is
+// counted, not thrown.
 async function expectText(results, label, locator, text) {
   try {
-    await expect(locator).toHaveText(text, { timeout: 5000 });
+    if (text === null) await expect(locator).toBeHidden({ timeout: 5000 });
+    else await expect(locator).toHaveText(text, { timeout: 5000 });
     results.check(label, true);
   } catch (error) {
     results.check(label, false, error.message.split("\n").slice(0, 4).join(" "));
@@ -112,15 +114,8 @@ async function checkRemarks(page, results) {
   for (const slip of SLIPS) {
     await fillFields(page, slip.fields);
     for (const [i, want] of slip.remarks.entries()) {
-      const label = `remark: ${JSON.stringify(slip.fields)} field ${i + 1}`;
-      const remark = page.locator(remarks[i]);
-      try {
-        if (want) await expect(remark).toHaveText(want, { timeout: 5000 });
-        else await expect(remark).toBeHidden({ timeout: 5000 });
-        results.check(label, true);
-      } catch (error) {
-        results.check(label, false, error.message.split("\n").slice(0, 4).join(" "));
-      }
+      await expectText(results, `remark: ${JSON.stringify(slip.fields)} field ${i + 1}`,
+                       page.locator(remarks[i]), want);
     }
   }
 }
@@ -140,15 +135,8 @@ const NANOFARADS = [
 async function checkNanofarads(page, results) {
   for (const [fields, want] of NANOFARADS) {
     await fillFields(page, fields);
-    const label = `nanofarads: ${JSON.stringify(fields)}`;
-    const shown = page.locator("#nanofarads");
-    try {
-      if (want) await expect(shown).toHaveText(`Matched capacitance in nanofarads: ${want} nF`);
-      else await expect(shown).toBeHidden();
-      results.check(label, true);
-    } catch (error) {
-      results.check(label, false, error.message.split("\n").slice(0, 4).join(" "));
-    }
+    await expectText(results, `nanofarads: ${JSON.stringify(fields)}`, page.locator("#nanofarads"),
+                     want && `Matched capacitance in nanofarads: ${want} nF`);
   }
 }
 
