@@ -13,7 +13,8 @@ const fs = require("fs");
 const path = require("path");
 const { pathToFileURL } = require("url");
 
-const { chromium, expect, findChromium, LAUNCH_ARGS, options, Results } = require("./chromium.cjs");
+const { chromium, expect, findChromium, LAUNCH_ARGS, options, Results,
+        whenReady } = require("./chromium.cjs");
 
 // The page's controls, found as a person finds them: by their labels.
 function fieldsOf(page) {
@@ -276,8 +277,7 @@ async function openPage(browser, pageUrl, contextOptions) {
   });
   page.on("pageerror", (error) => watch.errors.push(error.message));
   await page.goto(pageUrl);
-  await page.waitForFunction(() => document.body.dataset.ready === "true", null,
-                             { timeout: 30000 });
+  await whenReady(page);
   return { page, watch };
 }
 
@@ -334,11 +334,9 @@ async function main() {
   } finally {
     await browser.close();
   }
-  for (const failure of results.failures.slice(0, 20)) console.log(`FAIL ${failure.slice(0, 600)}`);
   console.log(`web: axe-core ${require("axe-core/package.json").version}, ${results.axeRuns} runs, ` +
               `${results.failures.filter((f) => f.startsWith("axe ")).length} with violations`);
-  console.log(`web: ${results.passed} passed, ${results.failures.length} failed`);
-  process.exitCode = results.failures.length ? 1 : 0;
+  results.finish("web");
 }
 
 main().catch((error) => {

@@ -37,6 +37,18 @@ class Results {
     if (ok) this.passed++;
     else this.failures.push(`${label}: ${detail}`);
   }
+  // Prints the first failures and the tally under the test's name; the exit status follows it.
+  finish(name) {
+    for (const failure of this.failures.slice(0, 20)) console.log(`FAIL ${failure.slice(0, 600)}`);
+    console.log(`${name}: ${this.passed} passed, ${this.failures.length} failed`);
+    process.exitCode = this.failures.length ? 1 : 0;
+  }
+}
+
+// Until the page says its calculator is ready (document.body.dataset.ready).
+function whenReady(page) {
+  return page.waitForFunction(() => document.body.dataset.ready === "true", null,
+                              { timeout: 30000 });
 }
 
 // The command line's --name value pairs, each of the given names required.
@@ -56,4 +68,4 @@ const LAUNCH_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync"];
 
-module.exports = { chromium, expect, findChromium, LAUNCH_ARGS, options, Results };
+module.exports = { chromium, expect, findChromium, LAUNCH_ARGS, options, Results, whenReady };

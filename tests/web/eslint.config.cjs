@@ -21,6 +21,6 @@ module.exports = [
                                   Request: "readonly" } } },
   { files: ["web/wasi.js"], languageOptions: { sourceType: "commonjs", globals: node } },
   { files: ["**/*.cjs"], languageOptions: { sourceType: "commonjs", globals: node } },
-  { files: ["tests/web/*_test.cjs", "tests/web/startup.cjs"],
+  { files: ["tests/web/*_test.cjs", "tests/web/startup.cjs", "tests/web/chromium.cjs"],
     languageOptions: { globals: { ...node, ...browser } } },
 ];

@@ -14,7 +14,8 @@ const { URL } = require("url");
 const path = require("path");
 const { setTimeout: sleep } = require("timers/promises");
 
-const { chromium, expect, findChromium, LAUNCH_ARGS, options, Results } = require("./chromium.cjs");
+const { chromium, expect, findChromium, LAUNCH_ARGS, options, Results,
+        whenReady } = require("./chromium.cjs");
 
 const REPORT = "\nTransformer impedence  : 100000.000 ohm(s)\n" +
                "Matched capacitance    : 0.02652583 uF\n" +
@@ -48,8 +49,7 @@ const cacheOf = (folder) => /const CACHE = "([^"]+)"/.exec(
   fs.readFileSync(path.join(folder, "sw.js"), "utf8"))[1];
 
 async function computes(page) {
-  await page.waitForFunction(() => document.body.dataset.ready === "true", null,
-                             { timeout: 30000 });
+  await whenReady(page);
   await page.getByLabel("Voltage (V)").fill("12000");
   await page.getByLabel("Current (mA)").fill("120");
   await page.getByLabel(/^Frequency \(Hz\)/).fill("60");
@@ -134,9 +134,7 @@ async function main() {
     server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
-  for (const failure of results.failures) console.log(`FAIL ${failure.slice(0, 600)}`);
-  console.log(`site: ${results.passed} passed, ${results.failures.length} failed`);
-  process.exitCode = results.failures.length ? 1 : 0;
+  results.finish("site");
 }
 
 main().catch((error) => {

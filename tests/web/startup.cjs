@@ -12,7 +12,7 @@ const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
 
-const { chromium, findChromium, LAUNCH_ARGS, options } = require("./chromium.cjs");
+const { chromium, findChromium, LAUNCH_ARGS, options, whenReady } = require("./chromium.cjs");
 
 const RUNS = 7;
 const LIMIT = 1.2;
@@ -61,8 +61,7 @@ function moduleOf(pageFile) {
 async function firstReport(context, url) {
   const page = await context.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.ready === "true", null,
-                             { timeout: 30000 });
+  await whenReady(page);
   const ms = await page.evaluate(() => {
     for (const [id, value] of [["voltage", "12000"], ["current", "120"], ["frequency", "60"]]) {
       if (document.getElementById(id)) document.getElementById(id).value = value;
