@@ -10,8 +10,9 @@
 
   // The elements the page writes to, looked up once.
   const $ = {};
-  for (const id of [...FIELDS, "calculator", "compute", "copy", "status", "output", "result",
-                    "nanofarads", "command", "exit-status", "copied", "calculator-module"]) {
+  for (const id of [...FIELDS, ...FIELDS.map((field) => field + "-remark"), "calculator",
+                    "compute", "copy", "status", "output", "result", "nanofarads", "command",
+                    "exit-status", "copied", "calculator-module"]) {
     $[id] = document.getElementById(id);
   }
 
@@ -98,7 +99,7 @@
   function showRemarks(typed, encoded, consumed, readAny) {
     FIELDS.forEach((field, i) => {
       const text = readAny && i < typed.length ? remarkOn(typed[i], encoded[i], consumed[i]) : "";
-      const remark = document.getElementById(field + "-remark");
+      const remark = $[field + "-remark"];
       remark.textContent = text;
       remark.hidden = text === "";
     });
