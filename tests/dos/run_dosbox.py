@@ -109,16 +109,22 @@ def dosbox_x(folder, timeout, cpu="386", autoexec=("MOUNT C .", "C:", "CALL RUN.
 CASE_MARK, STATUS_MARK, DONE_MARK = "NEOCAP-CASE", "NEOCAP-STATUS", "NEOCAP-BATCH-DONE"
 
 
+def write_marked_batch(folder, runs):
+    """RUN.BAT in folder: each (mark, command) after an echo of its case mark, the status mark
+    echoed after it when it ends with status 1, and the done mark last."""
+    with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
+        batch.write(b"@ECHO OFF\r\n")
+        for mark, command in runs:
+            batch.write(f"ECHO {CASE_MARK} {mark}\r\n".encode() + command +
+                        f"\r\nIF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
+        batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+
+
 def run_batch_dosbox_x(com, lines, timeout):
     with tempfile.TemporaryDirectory() as folder:
         shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
-        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
-            batch.write(b"@ECHO OFF\r\n")
-            for number, (_, tail) in enumerate(lines, 1):
-                batch.write(f"ECHO {CASE_MARK} {number}\r\n".encode() + b"NEOCAP" +
-                            tail.replace(b"%", b"%%") +
-                            f"\r\nIF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
-            batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+        write_marked_batch(folder, [(number, b"NEOCAP" + tail.replace(b"%", b"%%"))
+                                    for number, (_, tail) in enumerate(lines, 1)])
         console = dosbox_x(folder, timeout)
     results = []
     for number in range(1, len(lines) + 1):
@@ -214,19 +220,23 @@ def model(com, platform, count, seed):
     return compare("dos model", lines, wants, run_batch(com, lines), platform)
 
 
+# mtools, told not to refuse images whose geometry it would not have chosen.
+MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+
+
 def fat_floppy(path, full):
     """A 360 KB FAT floppy image, every cluster taken by one file if full."""
     subprocess.run(["mkfs.fat", "-C", path, "360"], check=True, stdout=subprocess.DEVNULL)
     if full:
         listing = subprocess.run(["mdir", "-i", path, "::"], check=True, capture_output=True,
-                                 text=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1")).stdout
+                                 text=True, env=MTOOLS_ENV).stdout
         line = next(line for line in listing.splitlines() if "bytes free" in line)
         free = int("".join(c for c in line if c.isdigit()))  # "361 472 bytes free"
         filler = path + ".fill"
         with open(filler, "wb") as out:
             out.write(b"\0" * free)
         subprocess.run(["mcopy", "-i", path, filler, "::FILL.BIN"], check=True,
-                       env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+                       env=MTOOLS_ENV)
         os.remove(filler)
 
 
@@ -236,17 +246,13 @@ def full_disk(com):
         shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
         fat_floppy(os.path.join(folder, "FULL.IMG"), True)
         fat_floppy(os.path.join(folder, "EMPTY.IMG"), False)
-        with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
-            batch.write(b"@ECHO OFF\r\n")
-            for drive in ("A", "B"):
-                batch.write(f"ECHO {CASE_MARK} {drive}\r\nC:\\NEOCAP 15000 30 > {drive}:\\OUT.TXT\r\n"
-                            f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\n".encode())
-            batch.write(f"ECHO {DONE_MARK}\r\n".encode())
+        write_marked_batch(folder, [(drive, f"C:\\NEOCAP 15000 30 > {drive}:\\OUT.TXT".encode())
+                                    for drive in ("A", "B")])
         console = dosbox_x(folder, 60, autoexec=(
             "MOUNT C .", "IMGMOUNT A FULL.IMG -t floppy", "IMGMOUNT B EMPTY.IMG -t floppy", "C:",
             "CALL RUN.BAT"))
         written = subprocess.run(["mtype", "-i", os.path.join(folder, "EMPTY.IMG"), "::OUT.TXT"],
-                                 capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+                                 capture_output=True, env=MTOOLS_ENV)
     # Handle 1 reaches the console even when redirected: each run's part ends at the next mark.
     on_full, _, on_empty = console.partition(f"{CASE_MARK} B\r\n")
     full_status = f"{STATUS_MARK} 1" in on_full.partition(f"{CASE_MARK} A\r\n")[2]
@@ -272,10 +278,7 @@ def too_old(com):
     for cpu in ("8086", "286"):
         with tempfile.TemporaryDirectory() as folder:
             shutil.copy(com, os.path.join(folder, "NEOCAP.COM"))
-            with open(os.path.join(folder, "RUN.BAT"), "wb") as batch:
-                batch.write(f"@ECHO OFF\r\nECHO {CASE_MARK} 1\r\nNEOCAP 15000 30\r\n"
-                            f"IF ERRORLEVEL 1 ECHO {STATUS_MARK} 1\r\nECHO {DONE_MARK}\r\n"
-                            .encode())
+            write_marked_batch(folder, [(1, b"NEOCAP 15000 30")])
             console = dosbox_x(folder, 60, cpu=cpu)
         passed = (f"{CASE_MARK} 1\r\n{STATUS_MARK} 1\r\n" in console and
                   "Transformer" not in console)
