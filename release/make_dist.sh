@@ -24,10 +24,6 @@ fail() {
 version=$(sed -n 's/^project(neocap VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 
-# Where the web build writes the site for a static host, relative to its build folder: the first
-# of these that exists is packaged with the single-file page.
-web_site_folders=(web/site site)
-
 # The Linux targets: preset, the name in the tarball's, Debian architecture.
 linux_targets=("release x86_64 amd64" "i386 i686 i386" "arm64 aarch64 arm64" "armhf armhf armhf"
                "s390x s390x s390x")
@@ -174,18 +170,13 @@ dos_zip() {
   cp "$(build_of dos)/neocap-$version-dos.zip" "$out/"
 }
 
-web_zip() {
-  local build name site
+web_zip() {  # the single-file page and the installable site beside it
+  local build name
   build=$(build_of web)
   name=neocap-$version-web
   mkdir "$stage/$name"
   cp "$build/web/neocap.html" "$stage/$name/"
-  for site in "${web_site_folders[@]}"; do
-    if [ -d "$build/$site" ]; then
-      cp -r "$build/$site" "$stage/$name/site"
-      break
-    fi
-  done
+  cp -r "$build/web/site" "$stage/$name/site"
   python3 release/reproducible_zip.py --out "$out/$name.zip" "$stage/$name"
 }
 
