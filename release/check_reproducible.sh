@@ -4,8 +4,34 @@
 # output, or a time stamp that is not the commit's, shows as a file that differs. Builds every
 # platform twice (minutes); CI compares two assemblies of its sections' builds instead.
 # Usage: release/check_reproducible.sh
+#        release/check_reproducible.sh --compare DIST DIST
+#          compares two dist/ folders already made (CI's two assemblies of its sections' builds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+listing() { (cd "$1" && ls); }
+
+# The same files in both, byte for byte.
+compare() {  # dist, dist
+  local file differ=()
+  [ "$(listing "$1")" = "$(listing "$2")" ] || {
+    echo "the two releases hold other files"
+    exit 1
+  }
+  for file in "$1"/*; do
+    cmp -s "$file" "$2/${file##*/}" || differ+=("${file##*/}")
+  done
+  if [ ${#differ[@]} -gt 0 ]; then
+    echo "two releases of one commit differ: ${differ[*]}"
+    exit 1
+  fi
+  echo "two releases of $(git rev-parse --short HEAD) are byte-identical: $(listing "$1" | wc -l) files"
+}
+
+if [ "${1:-}" = --compare ]; then
+  compare "${2:?--compare needs two folders}" "${3:?--compare needs two folders}"
+  exit 0
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,19 +42,5 @@ for clone in "$first" "$second"; do
   echo "release in $clone"
   "$clone/release/make_dist.sh" >/dev/null
 done
-
-listing() { (cd "$1" && ls); }
-[ "$(listing "$first/dist")" = "$(listing "$second/dist")" ] || {
-  echo "the two releases hold other files"
-  exit 1
-}
-differ=()
-for file in "$first"/dist/*; do
-  cmp -s "$file" "$second/dist/${file##*/}" || differ+=("${file##*/}")
-done
-if [ ${#differ[@]} -gt 0 ]; then
-  echo "two releases of one commit differ: ${differ[*]}"
-  exit 1
-fi
-echo "two releases of $(git rev-parse --short HEAD) are byte-identical: $(listing "$first/dist" | wc -l) files"
+compare "$first/dist" "$second/dist"
 (cd "$first/dist" && sha256sum -- *)
