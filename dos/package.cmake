@@ -1,6 +1,6 @@
 # The FreeDOS package, build/<preset>/neocap-<version>-dos.zip: the program, its LSM entry, the
-# manual for DOS as plain text, the licence, and the sources of the commit checked out (git). Its dates are the manual page's release date, so two
-# builds of one commit are byte-identical.
+# manual for DOS as plain text, the licence, and the sources of the commit checked out (git).
+# Its dates are the manual page's release date, so two builds of one commit are byte-identical.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(NEOCAP_GROFF groff REQUIRED)
 
