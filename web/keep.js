@@ -171,15 +171,17 @@
     }
   }
 
-  // The address and the history as the last report leaves them, written at the next turn or,
-  // should the page be left before it, as it goes.
-  let unwritten = null;
+  // The address as the last report leaves it, and every report to keep since the last write in
+  // the history (two can come before the next turn), written at that turn or, should the page be
+  // left before it, as it goes.
+  let linkUnwritten = false;
+  const unremembered = [];
   function write() {
-    if (!unwritten) return;
-    const report = unwritten;
-    unwritten = null;
-    window.history.replaceState(null, "", "#" + linkNow());
-    if (report.kept) remember(report.inputs);
+    if (linkUnwritten) {
+      linkUnwritten = false;
+      window.history.replaceState(null, "", "#" + linkNow());
+    }
+    for (const inputs of unremembered.splice(0)) remember(inputs);
   }
 
   // After each report: Copy and Share now have figures; the address and the device's storage
@@ -194,7 +196,8 @@
     // What Copy or Share said was of the report before.
     if ($.copied.textContent !== "") $.copied.textContent = "";
     if ($.shared.textContent !== "") $.shared.textContent = "";
-    unwritten = report;
+    linkUnwritten = true;
+    if (report.kept) unremembered.push(report.inputs);
     window.setTimeout(write);
   }
 
