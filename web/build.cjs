@@ -22,6 +22,25 @@ function replaceOnce(text, from, to) {
   return text.replace(from, () => to);
 }
 
+// The scripts and style sheet as the browser gets them, without their comments and indentation:
+// the browser scans every byte before the first script runs, and the comments were a third of
+// them, about a twelfth of the time to the first report. Only whole comment lines go from the
+// scripts, and no template literal spans lines there, so no string changes.
+function slimScript(name, text) {
+  const lines = text.split("\n");
+  if (lines.some((line) => line.split("`").length % 2 === 0 || line.endsWith("\\"))) {
+    throw new Error(`${name} continues a string on another line: it cannot be slimmed by lines`);
+  }
+  return lines.filter((line) => !/^\s*(\/\/(?!#)|$)/.test(line)).map((line) => line.trimStart())
+    .join("\n");
+}
+// Strings are matched first, so that a comment's opening inside one stays.
+const STRING_OR_COMMENT = /("(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')|\/\*[^]*?\*\//g;
+function slimStyle(text) {
+  return text.replace(STRING_OR_COMMENT, (_, string) => string ?? "")
+    .split("\n").map((line) => line.trim()).filter((line) => line !== "").join("\n") + "\n";
+}
+
 // The licence as text inside <pre>: its quotes and any markup characters escaped.
 const escaped = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
@@ -30,12 +49,13 @@ let page = read("index.html");
 page = replaceOnce(page, "@VERSION@", version);
 page = replaceOnce(page, "@LICENSE@", escaped(read("../LICENSE").trimEnd()));
 page = replaceOnce(page, '<link rel="stylesheet" href="style.css">',
-                   `<style>\n${read("style.css")}</style>`);
+                   `<style>\n${slimStyle(read("style.css"))}</style>`);
 // The module as a data block, not a script: the browser stores its text without compiling it.
 page = replaceOnce(page, '<script type="text/plain" id="calculator-module"></script>',
                    `<script type="text/plain" id="calculator-module">${wasm}</script>`);
 for (const script of ["page.js", "keep.js"]) {
-  page = replaceOnce(page, `<script src="${script}"></script>`, `<script>\n${read(script)}</script>`);
+  page = replaceOnce(page, `<script src="${script}"></script>`,
+                     `<script>\n${slimScript(script, read(script))}</script>`);
 }
 // Opened from disk it needs only its own data: URL icon (which keeps the browser from asking
 // for a favicon).
