@@ -1,12 +1,12 @@
-//# allFunctionsCalledOnLoad
 // The page's side of the calculator: fields in, the command line's exact report out, with what a
 // technician needs beside it: slips named where the eye is, fixes at a tap, notes on figures no
 // transformer has and the capacitor's figures. What the page keeps and passes on (the link, the
 // history, the units chosen, copy and share) is keep.js, run once this script has made the page
 // ready: none of it is needed for a report. Every text from a field is handled as text
-// (textContent, value), never as markup or code: the page's policy forbids both anyway. The
-// comment at the top asks the browser to compile every function with the script: most run on
-// the way to the first report, and compiling them one by one on first call costs more.
+// (textContent, value), never as markup or code: the page's policy forbids both anyway.
+// The functions on the way to the page's start and its first report are function expressions
+// in parentheses, which the browser compiles with the script, since compiling them on first call
+// costs more; the rest (links, fixes, the callbacks of slips and units) compile when first called.
 (function () {
   "use strict";
 
@@ -71,13 +71,13 @@
   };
 
   // The browser's own decoder where there is one: a loop in script costs milliseconds at start.
-  function fromBase64(text) {
+  const fromBase64 = (function fromBase64(text) {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes;
-  }
+  });
 
   // The calculator's output and figures are ASCII: fixed texts and printed digits.
   const ascii = (bytes) => String.fromCharCode.apply(null, bytes);
@@ -87,7 +87,7 @@
   // consumed, values, figures}: the output's bytes; for each parameter how many of its bytes the
   // reader took as the number (-1 for none) and the value it read; and the capacitor's figures
   // as printed by the core (null without a report of a positive voltage).
-  function calculator(module) {
+  const calculator = (function calculator(module) {
     const entry = new WebAssembly.Instance(module).exports;
     entry._initialize();
     const name = new TextEncoder().encode("neocap");
@@ -120,7 +120,7 @@
         return { status, output, consumed, values, figures: figures() };
       },
     };
-  }
+  });
 
   // A number the reader takes whole: sign, digits with at most one point, a complete exponent.
   const PLAIN = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
@@ -146,12 +146,12 @@
 
   // The parameter the calculator gets for a field typed in a unit: the leading number's point
   // moved to the calculator's unit, the rest of the text left as it is, for the reader to judge.
-  function parameterOf(text, places) {
+  const parameterOf = (function parameterOf(text, places) {
     if (places === 0) return text;
     const match = LEADING_NUMBER.exec(text);
     if (!match) return text;
     return match[1] + movePoint(match[2], places) + match[3];
-  }
+  });
 
   // The unit each field is typed in, as its unit choice shows it: kept here, since asking the
   // radio buttons for it costs more than the rest of a report's reading.
@@ -162,7 +162,7 @@
   // What the reader made of a field that it did not read whole, for under the field and for the
   // status line; null when it read all of it. consumed counts the UTF-8 bytes the reader took,
   // all ASCII, so it is also the count of the text's leading characters that were read.
-  function slipOf(field, parameter, bytes, consumed) {
+  const slipOf = (function slipOf(field, parameter, bytes, consumed) {
     if (bytes.length > 0 && consumed >= bytes.length) return null;
     const unit = placesOf(field) === 0 ? "" : " " + BASE_UNIT[field];
     if (bytes.length === 0) {
@@ -176,7 +176,7 @@
     const read = parameter.slice(0, consumed).trim() + unit;
     return { remark: `Read as ${read}, \u201c${rest}\u201d ignored.`,
              status: `Check the ${field}: read as ${read} ("${rest}" was ignored)` };
-  }
+  });
 
   // The plain numbers a slip most likely stands for: thousands separators dropped, a decimal
   // comma made a point; both where a comma could be either ("1,500").
@@ -215,7 +215,7 @@
 
   // The notes on a report's values, each with the fix it offers, if any; a field with a slip
   // has its own remark and fixes instead.
-  function plausibilityNotes(fields, values, slips) {
+  const plausibilityNotes = (function plausibilityNotes(fields, values, slips) {
     const notes = [];
     fields.forEach((field, i) => {
       if (slips[i]) return;
@@ -226,21 +226,21 @@
       notes.push({ note: row.note, fix: fix && { field, text: fix } });
     });
     return notes;
-  }
+  });
 
   const SHELL_SAFE = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_@%+=:,./-";
 
   // A parameter as a POSIX shell would need it to arrive unchanged.
-  function quoted(parameter) {
+  const quoted = (function quoted(parameter) {
     if (parameter !== "" && [...parameter].every((c) => SHELL_SAFE.includes(c))) return parameter;
     return "'" + parameter.split("'").join("'\\''") + "'";
-  }
+  });
 
   const isUsage = (output) => output.startsWith("[neocap");
 
   // The outcome in words: the slips first, then a rejection's message, the usage text, or the
   // report with the count of its notes.
-  function describe(status, output, slips, noteCount) {
+  const describe = (function describe(status, output, slips, noteCount) {
     const parts = slips.map((slip) => slip.status);
     if (status !== 0) parts.push("Rejected: " + output.trim());
     else if (isUsage(output)) parts.push("Usage text");
@@ -249,14 +249,14 @@
         : `Report. Check the ${noteCount === 1 ? "note" : noteCount + " notes"} below`);
     }
     return parts.join(". ");
-  }
+  });
 
   // What the exit status means at a prompt, where scripts read it.
-  function exitStatus(status, output) {
+  const exitStatus = (function exitStatus(status, output) {
     const what = status !== 0 ? "message" : isUsage(output) ? "usage text" : "report";
     const meaning = status === 0 ? "success" : "failure";
     return `It prints the same ${what} and exits with status ${status} (${meaning}).`;
-  }
+  });
 
   function element(tag, text, className) {
     const made = document.createElement(tag);
@@ -282,7 +282,7 @@
   let notesShown = false;
   let errorShown = false;
 
-  function showRemarks(slips) {
+  const showRemarks = (function showRemarks(slips) {
     FIELDS.forEach((field, i) => {
       const slip = slips[i];
       if (!slip && !remarked[i]) return;
@@ -298,9 +298,9 @@
         $[field].removeAttribute("aria-describedby");
       }
     });
-  }
+  });
 
-  function showFixes(slips) {
+  const showFixes = (function showFixes(slips) {
     const buttons = [];
     FIELDS.forEach((field, i) => {
       if (slips[i]) for (const text of fixesOf(field, $[field].value)) buttons.push(fixButton(field, text));
@@ -309,9 +309,9 @@
     fixesShown = buttons.length > 0;
     $.fixes.replaceChildren(...buttons);
     $.fixes.hidden = !fixesShown;
-  }
+  });
 
-  function showNotes(notes) {
+  const showNotes = (function showNotes(notes) {
     if (notes.length === 0 && !notesShown) return;
     notesShown = notes.length > 0;
     $.notes.replaceChildren(...notes.map(({ note, fix }) => {
@@ -320,22 +320,22 @@
       return item;
     }));
     $.notes.hidden = !notesShown;
-  }
+  });
 
-  function showCapacitor(figures) {
+  const showCapacitor = (function showCapacitor(figures) {
     $.capacitor.hidden = !figures;
     if (!figures) return;
     $.matched.textContent = figures.matched;
     $["spark-gap"].textContent = `${figures["one-and-a-half"]} to ${figures.twice}`;
     $.peak.textContent = figures.peak;
     $.rating.textContent = figures.rating;
-  }
+  });
 
   // The fields and units as typed, as the link and the history keep them.
-  function inputs() {
+  const inputs = (function inputs() {
     return { voltage: $.voltage.value, voltageUnit: unitOf("voltage"), current: $.current.value,
              currentUnit: unitOf("current"), frequency: $.frequency.value };
-  }
+  });
 
   // Sets a field's unit, its choice and its label; false, and nothing changed, for a unit it
   // does not have.
@@ -382,7 +382,7 @@
   }
 
   // remembered: false for a link's inputs, which are someone else's until the person computes.
-  function compute({ remembered = true } = {}) {
+  const compute = (function compute({ remembered = true } = {}) {
     const fields = FIELDS.filter((field) => field !== "frequency" || $.frequency.value !== "");
     const parameters = fields.map((field) => parameterOf($[field].value, placesOf(field)));
     const encoded = parameters.map((p) => encoder.encode(p));
@@ -419,9 +419,9 @@
     // Above where a phone's keyboard would cover it: at the next frame, which lays the page out
     // anyway, so that the report is not held back by a layout forced here.
     window.requestAnimationFrame(() => $.result.scrollIntoView({ block: "start" }));
-  }
+  });
 
-  function listen() {
+  const listen = (function listen() {
     $.calculator.addEventListener("submit", (event) => {
       event.preventDefault();
       compute();
@@ -438,11 +438,11 @@
         if ($.output.textContent !== "") compute();
       });
     }
-  }
+  });
 
   // Compiled at once: the module is a few kilobytes, and an asynchronous compile of it costs
   // the page tens of milliseconds in hops between threads before the first report.
-  function start() {
+  const start = (function start() {
     const module = new WebAssembly.Module(fromBase64($["calculator-module"].textContent));
     neocap = calculator(module);
     encoder = new TextEncoder();
@@ -460,7 +460,7 @@
     }
     window.neocapReadyAt = performance.now();
     document.body.dataset.ready = "true";
-  }
+  });
 
   try {
     start();
