@@ -26,10 +26,15 @@ if(at EQUAL -1)
   message(FATAL_ERROR "cli/neocap.1 no longer names ${shown} on a .I line")
 endif()
 string(REPLACE "\n.I ${shown}\n" "\n.I ${path}\n" page "${page}")
+# Checked before they are written in, since string(CONFIGURE) writes an unset one as nothing.
+string(REGEX MATCHALL "@[A-Za-z_][A-Za-z0-9_]*@" placeholders "${page}")
+foreach(placeholder IN LISTS placeholders)
+  string(REGEX REPLACE "^@(.*)@$" "\\1" name "${placeholder}")
+  if(NOT DEFINED "${name}")
+    message(FATAL_ERROR "cli/neocap.1: ${placeholder} is no value cmake/release.cmake sets")
+  endif()
+endforeach()
 string(CONFIGURE "${page}" page @ONLY)  # @NEOCAP_VERSION@, @NEOCAP_RELEASE_DATE@
-if(page MATCHES "@[A-Z_]+@")
-  message(FATAL_ERROR "cli/neocap.1: ${CMAKE_MATCH_0} is no value cmake/release.cmake sets")
-endif()
 
 if(neocap_out MATCHES "\\.gz$")
   get_filename_component(folder "${neocap_out}" DIRECTORY)
