@@ -69,13 +69,14 @@ inline bool is_nan_result(Operation operation, std::uint64_t bits) {
 
 // Whether the hardware gave want for left and right: the same bits, or on hardware with other
 // NaN rules, a NaN for a NaN. Multiplying two NaNs, x86 gives the first operand it is handed,
-// and the compiler may hand it either: the right one, quieted, is the hardware's answer too.
+// and the compiler may hand it either: the right one quieted is the hardware's answer too, where
+// want is the left one quieted.
 inline bool hardware_gives(Operation operation, std::uint64_t left, std::uint64_t right,
                            std::uint64_t got, std::uint64_t want) {
   constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 51;
   const bool both_nan = operation == Operation::kMultiply && is_nan_result(operation, left) &&
                         is_nan_result(operation, right);
-  return got == want || (both_nan && got == (right | kQuietBit)) ||
+  return got == want || (both_nan && got == (right | kQuietBit) && want == (left | kQuietBit)) ||
          (!kHardwareNansAreX86s && is_nan_result(operation, got) && is_nan_result(operation, want));
 }
 
