@@ -39,7 +39,7 @@ class Operands {
   // Mostly within and around single precision's exponents, where the rounding is decided.
   std::uint64_t double_near_float_range() {
     const std::uint64_t bits = any_double();
-    if ((bits >> 61) == 0) return bits;  // an eighth anywhere
+    if (random_() % 8 == 0) return bits;  // an eighth anywhere
     const std::uint64_t biased = 1023 - 160 + random_() % 300;
     return (bits & 0x800FFFFFFFFFFFFF) | (biased << 52);
   }
