@@ -17,8 +17,8 @@ const fs = require("fs");
 const path = require("path");
 const { pathToFileURL } = require("url");
 
-const { chromium, expect, findChromium, LAUNCH_ARGS, options, Results, violationsOf, watchPolicy,
-        whenReady } = require("./chromium.cjs");
+const { chromium, everyViolationOf, expect, findChromium, LAUNCH_ARGS, options, Results,
+        watchPolicy, whenReady } = require("./chromium.cjs");
 
 // The page's controls, found as a person finds them: by their labels, which name the unit.
 function fieldsOf(page) {
@@ -708,7 +708,7 @@ async function checkQuiet(screen, page, watch, results) {
                 `${watch.requests.length} requests, ${watch.intercepted} intercepted: ` +
                 watch.requests.join(", "));
   results.check(`${screen}: no error logged`, watch.errors.length === 0, watch.errors.join("; "));
-  const violations = await violationsOf(page);
+  const violations = await everyViolationOf(page);
   results.check(`${screen}: no breach of the policy reported`, violations.length === 0,
                 violations.join("; "));
 }

@@ -66,18 +66,30 @@ function options(...names) {
 
 // Records every report of the page's Content-Security-Policy, from before the page's own code
 // runs: a test fails on any it did not provoke. The init script is the browser's, not the page's,
-// so the policy does not govern it.
+// so the policy does not govern it. violationsOf gives the reports of the document shown now;
+// everyViolationOf those of every document the page has shown, reloads included.
+const everyReport = new WeakMap();
 async function watchPolicy(context) {
+  await context.exposeBinding("neocapViolationReported", ({ page }, text) => {
+    if (!everyReport.has(page)) everyReport.set(page, []);
+    everyReport.get(page).push(text);
+  });
   await context.addInitScript(() => {
     window.neocapViolations = [];
     document.addEventListener("securitypolicyviolation", (event) => {
-      window.neocapViolations.push(`${event.violatedDirective} ${event.blockedURI} ` +
-                                   `${event.sample}`.trim());
+      const text = `${event.violatedDirective} ${event.blockedURI} ${event.sample}`.trim();
+      window.neocapViolations.push(text);
+      window.neocapViolationReported(text);
     });
   });
 }
 
 const violationsOf = (page) => page.evaluate(() => window.neocapViolations || ["no listener"]);
+// After a round trip to the page, so that every report it has sent has arrived.
+async function everyViolationOf(page) {
+  await page.evaluate(() => window.neocapViolationReported !== undefined);
+  return everyReport.get(page) || [];
+}
 
 // The README's example typed into a ready page and computed with a tap: the report it shows.
 async function computes(page) {
@@ -94,5 +106,5 @@ const LAUNCH_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync"];
 
-module.exports = { chromium, computes, expect, findChromium, LAUNCH_ARGS, options, Results,
-                   violationsOf, watchPolicy, whenReady };
+module.exports = { chromium, computes, everyViolationOf, expect, findChromium, LAUNCH_ARGS, options,
+                   Results, violationsOf, watchPolicy, whenReady };

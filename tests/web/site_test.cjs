@@ -17,8 +17,8 @@ const { URL } = require("url");
 const path = require("path");
 const { setTimeout: sleep } = require("timers/promises");
 
-const { chromium, computes, expect, findChromium, LAUNCH_ARGS, options, Results, violationsOf,
-        watchPolicy } = require("./chromium.cjs");
+const { chromium, computes, everyViolationOf, expect, findChromium, LAUNCH_ARGS, options, Results,
+        violationsOf, watchPolicy } = require("./chromium.cjs");
 
 const REPORT = "\nTransformer impedence  : 100000.000 ohm(s)\n" +
                "Matched capacitance    : 0.02652583 uF\n" +
@@ -169,8 +169,9 @@ async function main() {
     await context.setOffline(false);
 
     await checkRebuild(page, site, opts, results);
-    results.check("no breach of the policy", (await violationsOf(page)).length === 0,
-                  JSON.stringify(await violationsOf(page)));
+    // Of every document shown: online, offline and each rebuild's.
+    const violations = await everyViolationOf(page);
+    results.check("no breach of the policy", violations.length === 0, JSON.stringify(violations));
     results.check("no page error", errors.length === 0, errors.join("; "));
   } finally {
     await context.close();
