@@ -65,9 +65,11 @@ async function main() {
   }
   const site = path.join(folder, said.site);
   const server = await serve(site);
-  const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
-                                          args: LAUNCH_ARGS });
+  let browser = null;
   try {
+    // Started inside: should it fail, the server is still closed, and the test ends.
+    browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                      args: LAUNCH_ARGS });
     const places = [["opened from disk", pathToFileURL(path.join(folder, said.page)).href],
                     ["served", `http://127.0.0.1:${server.address().port}/`]];
     for (const [how, address] of places) {
@@ -81,7 +83,7 @@ async function main() {
       await page.close();
     }
   } finally {
-    await browser.close();
+    await browser?.close();
     server.close();
   }
   results.finish("web zip");

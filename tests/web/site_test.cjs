@@ -146,12 +146,14 @@ async function main() {
   copySite(path.resolve(opts.site), site);
   const asked = [];
   const server = await serve(site, asked);
-  const context = await chromium.launchPersistentContext(path.join(scratch, "profile"), {
-    executablePath: findChromium(), headless: true, args: LAUNCH_ARGS,
-  });
-  await watchPolicy(context);
-  checkPolicy(site, results);
+  let context = null;
   try {
+    // Started inside: should it fail, the server is still closed, and the test ends.
+    context = await chromium.launchPersistentContext(path.join(scratch, "profile"), {
+      executablePath: findChromium(), headless: true, args: LAUNCH_ARGS,
+    });
+    await watchPolicy(context);
+    checkPolicy(site, results);
     const page = context.pages()[0] || await context.newPage();
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
@@ -174,7 +176,7 @@ async function main() {
     results.check("no breach of the policy", violations.length === 0, JSON.stringify(violations));
     results.check("no page error", errors.length === 0, errors.join("; "));
   } finally {
-    await context.close();
+    await context?.close();
     server.closeAllConnections();
     server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
