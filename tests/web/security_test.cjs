@@ -271,7 +271,13 @@ async function checkSinks(browser, opts, results) {
   const violations = await violationsOf(page);
   console.log(`security: sinks: ${outcomes.join(", ")}; reported ${violations.length}: ` +
               violations.map((v) => v.split(" ")[0]).join(", "));
-  results.check("sinks: each refusal reported", violations.length >= 8, JSON.stringify(violations));
+  // Each attempt by its own report: the sink it went to, or the policy it asked for.
+  const unreported = ["Element innerHTML|", "Element outerHTML|", "Element insertAdjacentHTML|",
+                      "Document write|", "trusted-types-policy any", "Window setTimeout|",
+                      "eval|", "Function|", "script-src-elem inline"]
+    .filter((sample) => !violations.some((violation) => violation.includes(sample)));
+  results.check("sinks: each refusal reported", unreported.length === 0,
+                `none for ${unreported.join(", ")}: ${JSON.stringify(violations)}`);
   await context.close();
 }
 
