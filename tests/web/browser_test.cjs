@@ -529,8 +529,8 @@ async function checkLargeText(page, results) {
   await cdp.detach();
 }
 
-// The screenshots the closing note shows, at 360x420 with the keyboard up.
-async function takeScreenshots(page, folder) {
+// Screenshots at 360x420 with the keyboard up, each with the status and the report in view.
+async function takeScreenshots(page, folder, results) {
   const shots = [];
   const shoot = async (name) => {
     const file = path.join(folder, `page-360x420-${name}.png`);
@@ -539,15 +539,15 @@ async function takeScreenshots(page, folder) {
   };
   await page.evaluate(() => window.scrollTo(0, 0));
   await typeFields(page, ["15,000", "30", ""]);
-  await checkInView(page, "screenshot", new Results());
+  await checkInView(page, "screenshot thousands", results);
   await shoot("thousands");
   await page.evaluate(() => window.scrollTo(0, 0));
   await typeFields(page, ["15000", "0,03", ""]);
-  await checkInView(page, "screenshot", new Results());
+  await checkInView(page, "screenshot decimal-comma", results);
   await shoot("decimal-comma");
   await page.evaluate(() => window.scrollTo(0, 0));
   await typeFields(page, ["15000", "30", ""]);
-  await checkInView(page, "screenshot", new Results());
+  await checkInView(page, "screenshot capacitor", results);
   await shoot("capacitor");
   console.log(`web: screenshots at 360x420 in ${shots.join(", ")}`);
 }
@@ -738,7 +738,7 @@ async function checkForTechnicians(page, pageUrl, opts, results) {
   await fillFields(page, ["15000", "30", ""]);
   await checkAxe(page, "keyboard up, capacitor figures", results);
   await checkLargeText(page, results);
-  await takeScreenshots(page, opts.screenshots);
+  await takeScreenshots(page, opts.screenshots, results);
 }
 
 async function main() {
