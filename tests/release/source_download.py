@@ -3,12 +3,14 @@
 root, which has no git, then the README's set-up commands, read from its Set-up section, and the
 DOS program's build, whose FreeDOS package must be the release's, byte for byte (its sources come
 from the tarball's MANIFEST there, from git in a checkout). The tarball's files must be 644 and
-its folders 755 (its scripts 755), owned by root, and MANIFEST must list its files."""
+its folders 755 (the files git keeps executable 755), owned by root, and MANIFEST must list its
+files."""
 
 import argparse
 import hashlib
 import os
 import re
+import subprocess
 import sys
 import tarfile
 import tempfile
@@ -32,13 +34,20 @@ def setup_commands():
     return commands
 
 
+def executables():
+    """The commit's files that git keeps executable, as the README runs its scripts."""
+    listing = subprocess.run(["git", "-C", instructions.TOP, "ls-tree", "-r", "HEAD"], check=True,
+                             capture_output=True, text=True).stdout
+    return {line.split("\t", 1)[1] for line in listing.splitlines() if line.startswith("100755 ")}
+
+
 def check_layout(path, top):
     """Modes, owners and MANIFEST; returns the problems found."""
-    problems, files = [], []
+    problems, files, scripts = [], [], executables()
     with tarfile.open(path) as archive:
         for member in archive.getmembers():
-            want = (0o755,) if member.isdir() else (0o644, 0o755)
-            if member.mode not in want or member.uid or member.gid:
+            executable = member.isdir() or member.name[len(top):] in scripts
+            if member.mode != (0o755 if executable else 0o644) or member.uid or member.gid:
                 problems.append(f"{member.name}: mode {member.mode:o}, owner {member.uid}")
             if not (member.name + "/").startswith(top):
                 problems.append(f"{member.name} is outside {top}")
