@@ -146,17 +146,23 @@ def main():
                 instructions.report_lines(instructions.example_report()):
             sys.exit(f"FAIL: README.txt shows another report than the README's: {shown!r}")
         with tempfile.TemporaryDirectory() as prefix:
-            subprocess.run(["wineboot", "-i"], env=dict(os.environ, WINEPREFIX=prefix,
-                                                         WINEDEBUG="-all"),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-            unpacked = windows_path(prefix, folder)
-            archive.extractall(unpacked)
-            home = os.path.join(prefix, "drive_c", "users", os.environ.get("USER", "root"))
-            console = Console(prefix, home if os.path.isdir(home) else prefix).type(commands)
-            files = os.path.join(unpacked, os.path.dirname(readmes[0]))
-            problems = check_texts(files, version, date)
-            with open(os.path.join(files, "neocap.exe"), "rb") as exe:
-                resource = version_resource(exe.read())
+            wine = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+            try:
+                subprocess.run(["wineboot", "-i"], env=wine, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, check=True)
+                unpacked = windows_path(prefix, folder)
+                archive.extractall(unpacked)
+                home = os.path.join(prefix, "drive_c", "users", os.environ.get("USER", "root"))
+                console = Console(prefix, home if os.path.isdir(home) else prefix).type(commands)
+                files = os.path.join(unpacked, os.path.dirname(readmes[0]))
+                problems = check_texts(files, version, date)
+                with open(os.path.join(files, "neocap.exe"), "rb") as exe:
+                    resource = version_resource(exe.read())
+            finally:
+                # Wine's server outlives the console by seconds, writing into the prefix, and a
+                # console that failed is still running: both end before the prefix is removed.
+                subprocess.run(["wineserver", "-k"], env=wine, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, check=False)
     print("windows zip: the console:\n" + "\n".join("    " + line for line in
                                                      console.replace("\r", "").split("\n")))
     if not instructions.has_report(console, shown):
