@@ -223,7 +223,7 @@ def check_web_zip(target, dist):
 
 DIST_CHECKS = {"tarball": check_tarball, "windows-zip": check_windows_zip,
                "dos-zip": check_dos_zip, "web-zip": check_web_zip}
-FLAGS = {"static-pie"}  # read by check_hardening
+FLAGS = {"static-pie"}  # in a target's checks, but no check: check_hardening reads it
 
 
 def check_instructions(dist):

@@ -149,7 +149,7 @@ async function checkHistory(browser, opts, results) {
     await page.locator("#history button").nth(i).click();
     await expectField(results, `history ${label}`, page, "voltage", text);
     await expectReport(results, `history ${label}`, page, native(opts.exe, [text, "30"]));
-    // The tapped entry moves to the top: the next one is now where this one was.
+    // Entries below the tapped one keep their places, whether or not it moves to the top.
   }
   await checkNothingRan("history", page, watch, results);
 
