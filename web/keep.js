@@ -22,11 +22,12 @@
 
   // The inputs in the page's address after the #, never sent to a server: v, i, f as typed,
   // and the units vu and iu where they are not V and mA.
+  const DEFAULT_UNITS = { voltageUnit: "V", currentUnit: "mA" };
   function linkOf(entry) {
     const query = new URLSearchParams();
     for (const [key, short] of Object.entries(page.LINK_KEYS)) {
       const value = entry[key];
-      if (value !== "" && value !== "V" && value !== "mA") query.set(short, value);
+      if (value !== "" && value !== DEFAULT_UNITS[key]) query.set(short, value);
     }
     return query.toString();
   }

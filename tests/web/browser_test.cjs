@@ -365,6 +365,12 @@ async function checkLinks(page, pageUrl, exe, results) {
     await expectText(results, `link ${hash}: report`, page.locator("#output"), exactly(want.stdout));
     await expectText(results, `link ${hash}: status`, page.locator("#status"), exactly(status));
   }
+  // The address leaves out the default units, not a field's text that reads like one.
+  await fillFields(page, ["mA", "V", ""]);
+  const kept = await page.waitForFunction(() => window.location.hash === "#v=mA&i=V", null,
+                                          { timeout: 5000 }).then(() => true, () => false);
+  results.check("link: fields typed as unit names kept", kept,
+                await page.evaluate(() => window.location.hash));
   await chooseUnits(page, ["V", "mA"]);
 }
 
