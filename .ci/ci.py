@@ -286,7 +286,7 @@ def step_lint():
                "shellcheck": ["shellcheck", *scripts], "pyflakes3": ["pyflakes3", *python],
                "eslint": ["tests/web/node_modules/.bin/eslint", "--config",
                           "tests/web/eslint.config.cjs", "--max-warnings", "0", "web",
-                          "tests/web", "tests/release"]}
+                          "tests/web", "tests/release", "tests/dos"]}
     problems = targets.problems()  # targets.json against the presets and toolchain files
     print("".join(f"targets.json: {problem}\n" for problem in problems), end="")
     failed = [name for name, command in linters.items() if not passes(*command)] + \

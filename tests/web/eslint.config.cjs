@@ -9,7 +9,8 @@ const shared = { console: "readonly", TextEncoder: "readonly", TextDecoder: "rea
 const browser = { ...shared, window: "readonly", document: "readonly", navigator: "readonly",
                   performance: "readonly", self: "readonly", URLSearchParams: "readonly" };
 const node = { ...shared, require: "readonly", module: "writable", process: "readonly",
-               Buffer: "readonly", __dirname: "readonly", globalThis: "readonly" };
+               Buffer: "readonly", __dirname: "readonly", globalThis: "readonly",
+               setTimeout: "readonly" };
 
 module.exports = [
   { ignores: ["tests/web/node_modules/**"] },
