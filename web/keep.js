@@ -21,8 +21,9 @@
   }
 
   // The inputs in the page's address after the #, never sent to a server: v, i, f as typed,
-  // and the units vu and iu where they are not V and mA.
-  const DEFAULT_UNITS = { voltageUnit: "V", currentUnit: "mA" };
+  // and the units vu and iu where they are not the calculator's own (V, mA), which fill restores.
+  const DEFAULT_UNITS = { voltageUnit: page.BASE_UNIT.voltage,
+                          currentUnit: page.BASE_UNIT.current };
   function linkOf(entry) {
     const query = new URLSearchParams();
     for (const [key, short] of Object.entries(page.LINK_KEYS)) {

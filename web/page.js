@@ -449,7 +449,8 @@
     window.neocap = neocap; // the tests call the calculator directly too
     listen();
     // What keep.js builds on.
-    window.neocapPage = { compute, fill, fromLink, setUnit, unitOf, onReport, LINK_KEYS };
+    window.neocapPage = { compute, fill, fromLink, setUnit, unitOf, onReport, LINK_KEYS,
+                          BASE_UNIT };
     $.compute.disabled = false;
     $.status.textContent = "Ready.";
     // A link's inputs are its first report.
